@@ -1,0 +1,50 @@
+/*
+ * thresh_engine.h - the one process-wide threshold engine and the pixel
+ * region its operations work on.
+ */
+#ifndef LUMBRO_THRESH_ENGINE_H
+#define LUMBRO_THRESH_ENGINE_H
+
+#include <cstdint>
+
+namespace lumbro {
+
+// The engine's state: the parameters and what the last binarization recorded.
+// Exactly one instance exists per loaded library (ThreshEngine::Instance()).
+struct ThreshEngine {
+    int32_t width = 0;              // width (and stride) of the last image
+    int32_t height = 0;             // height of the last image
+    int32_t size = 0;               // width * height, saturated to 32 bits
+    const uint8_t* source = nullptr;  // last source image (caller-owned)
+    uint8_t* target = nullptr;        // last target image (caller-owned)
+    int32_t histogram[256] = {};    // counts of the last method-0 selection
+    double probability[256] = {};   // histogram / number of pixels counted
+    int32_t invert = 0;             // parameter 1
+    int32_t threshold = 0;          // parameter 0
+    double factor = 0.0;            // parameter 5
+    int32_t shift = 0;              // parameter 6
+
+    static ThreshEngine& Instance();
+
+    // Records the image of a binarization call.
+    void RecordImage(const uint8_t* src, uint8_t* dst, int32_t w, int32_t h);
+};
+
+// A rectangle of pixels already clipped to the image: columns x0 .. x1 - 1,
+// rows y0 .. y1 - 1 of an image whose rows are `stride` bytes apart.
+struct PixelRegion {
+    int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    int32_t stride = 0;
+
+    bool Empty() const { return x1 <= x0 || y1 <= y0; }
+    int64_t PixelCount() const { return Empty() ? 0 : int64_t(x1 - x0) * (y1 - y0); }
+
+    // The region left .. right - 1, top .. bottom - 1 intersected with a
+    // width x height image; empty when either size is <= 0.
+    static PixelRegion Clip(int32_t width, int32_t height, int32_t left, int32_t top,
+                            int32_t right, int32_t bottom);
+};
+
+}  // namespace lumbro
+
+#endif  // LUMBRO_THRESH_ENGINE_H
