@@ -3,10 +3,14 @@
 #   make demo      build and run the demo host program
 #   make test      build everything in build/ and run every test
 #   make sanitize  the same in build-sanitize/ under ASan and UBSan
+.DEFAULT_GOAL := all
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
 .PHONY: all build test sanitize demo deps clean
+
+# Further targets (fuzzing, memory checking, benchmarks) live in mk/*.mk.
+-include mk/*.mk
 
 all: build
 

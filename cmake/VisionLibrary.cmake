@@ -3,14 +3,19 @@
 # One deliverable of the suite: a SHARED library lib<Name>.so with SONAME
 # lib<Name>.so.1 in <build>/lib, compiled with hidden visibility. The folder's
 # exports.txt lists the exported API, one symbol a line (C++ symbols in their
-# demangled form, parameter types included); it becomes the linker's version
-# script, so nothing else leaves the library, and a test compares it with
-# what `nm -D` finds.
+# demangled form, parameter types included; a library may split it over
+# several exports*.txt files); it becomes the linker's version script, so
+# nothing else leaves the library, and a test compares it with what `nm -D`
+# finds.
 function(vision_add_library name)
   cmake_parse_arguments(ARG "" "DESCRIPTION" "SOURCES" ${ARGN})
   string(TOUPPER ${name} upper)
-  set(exports ${CMAKE_CURRENT_SOURCE_DIR}/exports.txt)
-  file(STRINGS ${exports} symbols)
+  file(GLOB exports CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/exports*.txt)
+  set(symbols "")
+  foreach(f IN LISTS exports)
+    file(STRINGS ${f} lines)
+    list(APPEND symbols ${lines})
+  endforeach()
   set(c_block "")
   set(cxx_block "")
   foreach(sym IN LISTS symbols)

@@ -1,6 +1,11 @@
 # Compares the dynamic symbols a library defines with its exports.txt and
-# checks its SONAME. Run with -DLIBRARY -DEXPECTED -DSONAME -DNM -DREADELF.
-file(STRINGS ${EXPECTED} lines)
+# checks its SONAME. Run with -DLIBRARY -DEXPECTED_DIR -DSONAME -DNM -DREADELF.
+file(GLOB files ${EXPECTED_DIR}/exports*.txt)
+set(lines "")
+foreach(f IN LISTS files)
+  file(STRINGS ${f} part)
+  list(APPEND lines ${part})
+endforeach()
 set(expected "")
 foreach(l IN LISTS lines)
   string(STRIP "${l}" l)

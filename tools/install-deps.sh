@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs when they are missing: as root
-# with apt-get, otherwise by printing the exact command to run.
+# with apt-get, otherwise by printing the exact command to run. Extra package
+# names given as arguments are wanted as well (make bench adds OpenCV).
 set -euo pipefail
-packages=(cmake ninja-build g++ pkg-config libgtest-dev libpng-dev)
+packages=(cmake ninja-build g++ pkg-config libgtest-dev libpng-dev libcli11-dev nlohmann-json3-dev "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
