@@ -1,0 +1,112 @@
+/*
+ * bench_registry.cpp - registers each workload's sides with Google Benchmark
+ * and times them: the Side prepares its buffers outside the timing, the loop
+ * times only the Call; medians over repetitions are taken by the runner.
+ */
+#include "bench_registry.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+
+namespace vision_bench {
+namespace {
+
+void RunSide(benchmark::State& state, const Side& side, FrameSize size) {
+    const Frame& frame = CameraFrame(size.width, size.height);
+    Call call = side(frame);
+    if (!call) {
+        state.SkipWithError("side not available in this build");
+        return;
+    }
+    for (auto _ : state) {
+        call();
+        benchmark::ClobberMemory();
+    }
+}
+
+// The memcpy baseline moves bytes / 2 bytes: memcpy reads and writes each of
+// them once, so it moves as many bytes as the operation must. The destination
+// sits 64 bytes past the source's offset within a 4 KiB page: glibc's memcpy
+// copies mid-sized blocks with `rep movsb`, which on some processors runs ten
+// times slower when source and destination share their page offset, and the
+// baseline is meant to show the memory's speed, not that case.
+Side MemcpySide(ByteCount bytes) {
+    return [bytes](const Frame& f) -> Call {
+        const size_t n = std::max<size_t>(1, bytes(f) / 2);
+        auto from = std::make_shared<std::vector<uint8_t>>(n, uint8_t(7));
+        auto to = std::make_shared<std::vector<uint8_t>>(n + 4096, uint8_t(0));
+        const uintptr_t src = uintptr_t(from->data()), dst = uintptr_t(to->data());
+        const size_t shift = ((src & 4095u) + 64u - (dst & 4095u)) & 4095u;
+        uint8_t* target = to->data() + shift;
+        return [from, to, target] {
+            std::memcpy(target, from->data(), from->size());
+            benchmark::DoNotOptimize(target);
+        };
+    };
+}
+
+}  // namespace
+
+const std::vector<FrameSize>& CameraSizes() {
+    static const std::vector<FrameSize> sizes = {{640, 480}, {2592, 1944}};
+    return sizes;
+}
+
+void AddWorkload(Workload w) {
+    for (const FrameSize& size : w.sizes) {
+        const std::string suffix = "/" + std::to_string(size.width) + "x" + std::to_string(size.height);
+        const std::pair<const char*, Side> sides[] = {
+            {"ours", w.ours}, {"opencv", w.opencv}, {"memcpy", MemcpySide(w.bytes)}};
+        for (const auto& [label, side] : sides) {
+            if (!side) continue;  // a blank column
+            benchmark::RegisterBenchmark((w.name + "/" + label + suffix).c_str(),
+                                         [side = side, size](benchmark::State& st) { RunSide(st, side, size); })
+                ->Unit(benchmark::kMicrosecond)
+                ->UseRealTime();
+        }
+    }
+}
+
+ByteCount PlaneBytes(int read, int written) {
+    return [read, written](const Frame& f) {
+        return size_t(read + written) * size_t(f.width) * size_t(f.height);
+    };
+}
+
+const vision_host::LoadedLibrary* Library(const char* name) {
+    static std::map<std::string, std::unique_ptr<vision_host::LoadedLibrary>> loaded;
+    auto it = loaded.find(name);
+    if (it == loaded.end()) {
+        std::unique_ptr<vision_host::LoadedLibrary> lib;
+        const std::string path = std::string(VISION_LIB_DIR) + "/lib" + name + ".so";
+        try {
+            lib = std::make_unique<vision_host::LoadedLibrary>(path);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "bench: %s\n", e.what());
+        }
+        it = loaded.emplace(name, std::move(lib)).first;
+    }
+    return it->second.get();
+}
+
+std::shared_ptr<Planes> GrayPlanes(const Frame& f) {
+    auto p = std::make_shared<Planes>();
+    p->src = f.gray;
+    p->dst.assign(f.gray.size(), 0);
+    p->width = f.width;
+    p->height = f.height;
+    return p;
+}
+
+std::shared_ptr<Planes> BinaryPlanes(const Frame& f) {
+    auto p = GrayPlanes(f);
+    p->src = f.binary;
+    return p;
+}
+
+}  // namespace vision_bench

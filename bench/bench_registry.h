@@ -1,0 +1,81 @@
+/*
+ * bench_registry.h - the workloads of the benchmark and how they are run.
+ *
+ * A workload is one operation measured three ways on the same camera-like
+ * frame: ours (the suite's library, loaded by file name as a host does),
+ * OpenCV's equivalent (single-threaded), and a memcpy that moves as many bytes
+ * as the operation must read and write. Each side is a Side: called once per
+ * frame size, outside the timing, to allocate its buffers, it returns the Call
+ * that the benchmark times. An empty Side is a column left blank (no OpenCV
+ * equivalent, or our library has not landed yet).
+ *
+ * Benchmarks are named "<workload>/<side>/<width>x<height>"; bench/report.py
+ * turns Google Benchmark's JSON output into the table of `make bench`.
+ *
+ * Adding a workload is one AddWorkload call in the library's workloads_*.cpp:
+ *
+ *   AddWorkload({"union", OursUnion, OpenCvUnion, PlaneBytes(2, 1)});
+ */
+#ifndef VISION_BENCH_REGISTRY_H
+#define VISION_BENCH_REGISTRY_H
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "camera_frame.h"
+#include "loaded_library.h"
+
+namespace vision_bench {
+
+using Call = std::function<void()>;
+using Side = std::function<Call(const Frame&)>;
+using ByteCount = std::function<size_t(const Frame&)>;
+
+struct FrameSize {
+    int width, height;
+};
+
+// The two camera formats every image workload runs at.
+const std::vector<FrameSize>& CameraSizes();
+
+struct Workload {
+    std::string name;   // no '/' (it separates the parts of a benchmark name)
+    Side ours;          // empty: our library's side is not written yet
+    Side opencv;        // empty: no OpenCV equivalent (or OpenCV not found)
+    ByteCount bytes;    // bytes the operation must read plus those it must write
+    std::vector<FrameSize> sizes = CameraSizes();
+};
+
+// Registers the workload's three sides at each of its sizes, in call order.
+void AddWorkload(Workload workload);
+
+// Bytes of `read` input planes plus `written` output planes of the frame.
+ByteCount PlaneBytes(int read, int written);
+
+// The library lib<name>.so of this build, loaded once; null (with a note on
+// standard error) when it is not built or does not load.
+const vision_host::LoadedLibrary* Library(const char* name);
+
+// A copy of the frame's gray (or binary) plane and an output plane of the
+// same size, owned by the Call that captures it.
+struct Planes {
+    std::vector<uint8_t> src, dst;
+    int width = 0, height = 0;
+};
+std::shared_ptr<Planes> GrayPlanes(const Frame& f);
+std::shared_ptr<Planes> BinaryPlanes(const Frame& f);
+
+// Each library's workloads, registered by main in this order.
+void RegisterLumbroWorkloads();
+void RegisterRanokeWorkloads();
+void RegisterDuvlinWorkloads();
+void RegisterFendralWorkloads();
+void RegisterVesmarWorkloads();
+
+}  // namespace vision_bench
+
+#endif  // VISION_BENCH_REGISTRY_H

@@ -1,0 +1,33 @@
+# make bench: build the benchmarks in build-bench/ (Release) and print one
+# table: each workload at each size, ours beside OpenCV and a memcpy of its
+# bytes (median of BENCH_REPETITIONS runs). As root, OpenCV and Google
+# Benchmark are installed when missing; otherwise OpenCV is optional and its
+# column stays empty.
+#   make bench BENCH_FILTER='GlobalBinarize'   only matching workloads
+#   make bench BENCH_REPETITIONS=9             more repetitions
+BENCH_REPETITIONS ?= 5
+BENCH_MIN_TIME ?= 0.2
+BENCH_FILTER ?= .
+BENCH_JSON ?= build-bench/bench.json
+
+.PHONY: bench bench-deps
+
+bench-deps:
+	@if [ "$$(id -u)" -eq 0 ]; then \
+	  bash tools/install-deps.sh libbenchmark-dev libopencv-dev libopencv-contrib-dev; \
+	else \
+	  bash tools/install-deps.sh libbenchmark-dev; \
+	fi
+
+build-bench/build.ninja: | bench-deps
+	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVISION_BUILD_BENCH=ON \
+	  -DVISION_BUILD_TESTS=OFF -DVISION_BUILD_TOOLS=OFF $(CMAKE_FLAGS)
+
+bench: bench-deps build-bench/build.ninja
+	cmake --build build-bench -j $(JOBS)
+	./build-bench/bin/vision-bench --benchmark_filter='$(BENCH_FILTER)' \
+	  --benchmark_repetitions=$(BENCH_REPETITIONS) --benchmark_report_aggregates_only=true \
+	  --benchmark_min_time=$(BENCH_MIN_TIME) \
+	  --benchmark_out=$(BENCH_JSON) --benchmark_out_format=json \
+	  >build-bench/bench.log 2>&1 || { cat build-bench/bench.log; exit 1; }
+	@python3 bench/report.py $(BENCH_JSON)
