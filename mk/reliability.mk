@@ -1,0 +1,51 @@
+# Reliability passes (docs/RELIABILITY.md):
+#   make fuzz-build   configure build-fuzz/ with clang and build every libFuzzer target
+#   make fuzz         run each target for FUZZ_SECONDS (default 60); FUZZ_TARGETS picks some
+#   make memcheck     the whole test suite under valgrind memcheck (build-memcheck/)
+#   make tsan         the concurrency tests under ThreadSanitizer (build-tsan/)
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS ?=
+FUZZ_CC ?= clang
+FUZZ_CXX ?= clang++
+# Every error, and definite, indirect and possible leaks, fail a test.
+VALGRIND_FLAGS ?= --error-exitcode=97 --leak-check=full --show-leak-kinds=definite,indirect,possible \
+  --errors-for-leak-kinds=definite,indirect,possible --track-fds=no --num-callers=30
+# The install-and-build-a-consumer test compiles and runs programs of its own
+# outside valgrind and loads nothing into the test process: left out here.
+MEMCHECK_EXCLUDE ?= ^install\.consumer$$
+TSAN_TESTS ?= [Cc]oncurren
+
+.PHONY: fuzz-build fuzz memcheck tsan reliability-deps
+
+reliability-deps:
+	@bash tools/install-deps.sh clang libclang-rt-14-dev valgrind
+
+build-fuzz/build.ninja: | reliability-deps
+	cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_C_COMPILER=$(FUZZ_CC) -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) -DVISION_FUZZ=ON \
+	  -DVISION_BUILD_TESTS=OFF -DVISION_BUILD_TOOLS=OFF $(CMAKE_FLAGS)
+
+fuzz-build: reliability-deps build-fuzz/build.ninja
+	cmake --build build-fuzz --target fuzz_targets -j $(JOBS)
+
+fuzz: fuzz-build
+	bash fuzz/run-fuzzers.sh build-fuzz $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+
+# Release code with debug information, every test program run under valgrind
+# (CTest prefixes the emulator to each test's command and to the GoogleTest
+# discovery); tests that are CMake scripts (the export lists) run as they are.
+build-memcheck/build.ninja: | reliability-deps
+	cmake -S . -B build-memcheck -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  "-DCMAKE_CROSSCOMPILING_EMULATOR=valgrind;$(subst $(eval) ,;,$(strip $(VALGRIND_FLAGS)))" $(CMAKE_FLAGS)
+
+memcheck: reliability-deps build-memcheck/build.ninja
+	cmake --build build-memcheck -j $(JOBS)
+	ctest --test-dir build-memcheck --output-on-failure -j $(JOBS) --timeout 1200 -E '$(MEMCHECK_EXCLUDE)'
+
+build-tsan/build.ninja: | deps
+	cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVISION_TSAN=ON $(CMAKE_FLAGS)
+
+tsan: deps build-tsan/build.ninja
+	cmake --build build-tsan -j $(JOBS)
+	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+	  ctest --test-dir build-tsan --output-on-failure -j $(JOBS) -R '$(TSAN_TESTS)'
