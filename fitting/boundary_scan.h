@@ -1,0 +1,44 @@
+/*
+ * boundary_scan.h - boundary points of a round part seen from the four sides
+ * of a rectangle: first white pixels in a binary image, or first positions of
+ * a strong Sobel gradient in a gray image.
+ */
+#ifndef FENDRAL_BOUNDARY_SCAN_H
+#define FENDRAL_BOUNDARY_SCAN_H
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "vision_types.h"
+
+namespace fendral {
+
+// The four scan directions, in list order.
+enum ScanPass { kColumnsFromTop = 0, kColumnsFromBottom = 1, kRowsFromLeft = 2, kRowsFromRight = 3 };
+
+// W = right - left + 1 and H = bottom - top + 1 of an inclusive rectangle, 0
+// when the rectangle is empty.
+int64_t RectWidth(const tagRECT& r);
+int64_t RectHeight(const tagRECT& r);
+
+// Room for every point the four passes can find: 2W + 2H.
+size_t BoundaryCapacity(const tagRECT& r);
+
+// Appends, for each column (passes 0, 1) or row (passes 2, 3) of the inclusive
+// rectangle, the first white (255) pixel met in the pass's direction.
+void ScanWhitePass(int pass, const tagRECT& rect, const uint8_t* image, int width,
+                   std::vector<tagPOINT>& out);
+
+// All four passes into one list, in pass order.
+std::vector<tagPOINT> ScanWhiteBoundary(const tagRECT& rect, const uint8_t* image, int width);
+
+// The gradient variant over the inner part of the rectangle: the first position
+// where |gy| (passes 0, 1) or |gx| (passes 2, 3) is >= threshold there and at the
+// next position down or right. Reads one row and one column beyond the rectangle.
+void ScanEdgePass(int pass, const tagRECT& rect, const uint8_t* image, int width, int threshold,
+                  std::vector<tagPOINT>& out);
+
+}  // namespace fendral
+
+#endif  // FENDRAL_BOUNDARY_SCAN_H

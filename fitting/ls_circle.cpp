@@ -1,0 +1,97 @@
+/*
+ * ls_circle.cpp - algebraic (Kasa) least-squares circle fits.
+ *
+ * The circle (x - a)^2 + (y - b)^2 = r^2 is written x^2 + y^2 = 2a x + 2b y - c
+ * with c = a^2 + b^2 - r^2; the normal equations of that linear form are a
+ * 3 x 3 system solved through the library's Gauss-Jordan inversion. O(N) in
+ * the number of points.
+ *
+ * Per-direction mode fits each scan direction on its own and keeps the
+ * candidate with |radius - expected| <= the best so far (so a later candidate
+ * wins a tie and a candidate that is not finite is never chosen); when none
+ * qualifies, the last direction's circle is reported.
+ */
+#include "ls_circle.h"
+
+#include <cmath>
+#include <vector>
+
+#include "boundary_scan.h"
+#include "numeric_utils.h"
+
+namespace fendral {
+
+namespace {
+constexpr double kNoBestYet = 1000000.0;
+
+template <typename Pass>
+Circle FitBoundary(const tagRECT& rect, int expectedRadius, Pass pass) {
+    std::vector<tagPOINT> pts;
+    pts.reserve(BoundaryCapacity(rect));
+    if (expectedRadius == 0) {
+        for (int k = 0; k < 4; ++k) pass(k, pts);
+        return FitCircleAlgebraic(pts.data(), int(pts.size()));
+    }
+    Circle candidates[4];
+    for (int k = 0; k < 4; ++k) {
+        pts.clear();
+        pass(k, pts);
+        candidates[k] = FitCircleAlgebraic(pts.data(), int(pts.size()));
+    }
+    double best = kNoBestYet;
+    int chosen = 3;
+    for (int k = 0; k < 4; ++k) {
+        const double d = std::fabs(candidates[k].radius - double(expectedRadius));
+        if (d <= best) {
+            best = d;
+            chosen = k;
+        }
+    }
+    return candidates[chosen];
+}
+}  // namespace
+
+Circle FitCircleAlgebraic(const tagPOINT* points, int count) {
+    double sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0, sxxx = 0, syyy = 0, sxxy = 0, sxyy = 0;
+    for (int i = 0; i < count; ++i) {
+        const double x = points[i].x, y = points[i].y;
+        sx += x;
+        sy += y;
+        sxx += x * x;
+        syy += y * y;
+        sxy += x * y;
+        sxxx += x * x * x;
+        syyy += y * y * y;
+        sxxy += x * x * y;
+        sxyy += x * y * y;
+    }
+    const double n = count;
+    double m[9] = {2 * sxx, 2 * sxy, -sx,
+                   2 * sxy, 2 * syy, -sy,
+                   2 * sx,  2 * sy,  -n};
+    const double v[3] = {sxxx + sxyy, sxxy + syyy, sxx + syy};
+    InvertMatrix(m, 3);
+    const double a = m[0] * v[0] + m[1] * v[1] + m[2] * v[2];
+    const double b = m[3] * v[0] + m[4] * v[1] + m[5] * v[2];
+    const double c = m[6] * v[0] + m[7] * v[1] + m[8] * v[2];
+    Circle circle;
+    circle.centerX = a;
+    circle.centerY = b;
+    circle.radius = std::sqrt(a * a + b * b - c);
+    return circle;
+}
+
+Circle FitWhiteBoundaryLS(const tagRECT& rect, const uint8_t* image, int width, int expectedRadius) {
+    return FitBoundary(rect, expectedRadius, [&](int k, std::vector<tagPOINT>& pts) {
+        ScanWhitePass(k, rect, image, width, pts);
+    });
+}
+
+Circle FitEdgeBoundaryLS(const tagRECT& rect, const uint8_t* image, int width, int threshold,
+                         int expectedRadius) {
+    return FitBoundary(rect, expectedRadius, [&](int k, std::vector<tagPOINT>& pts) {
+        ScanEdgePass(k, rect, image, width, threshold, pts);
+    });
+}
+
+}  // namespace fendral
