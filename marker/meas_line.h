@@ -1,0 +1,67 @@
+/*
+ * meas_line.h - MeasLine, the line probe of Vesmar: a segment between two
+ * sub-pixel points kept at once in two-point form (start, end, mid), in
+ * slope-intercept form (y = slope * x + intercept) and as a length, with a
+ * borrowed pointer to the gray image it samples.
+ *
+ * A zero x-difference is replaced by 1e-50, so a vertical line carries a
+ * very large finite slope and no operation needs a special case for it.
+ * Definition and geometry are in meas_line.cpp, sampling in line_sampling.cpp.
+ */
+#ifndef VESMAR_MEAS_LINE_H
+#define VESMAR_MEAS_LINE_H
+
+#include <cstdint>
+
+#include "meas_point.h"
+
+namespace vesmar {
+
+// Stand-in for an exact zero x-difference or slope.
+constexpr double kTinyDifference = 1e-50;
+
+// Sampling methods of MeasureAt.
+enum SampleMethod { kSampleDirect = 0, kSampleBilinear = 1, kSampleInverseDistance = 2, kSampleCubicPatch = 3 };
+
+class MeasLine {
+public:
+    double length = 0.0;
+    double intercept = 0.0;
+    double dx = kTinyDifference;
+    double dy = 0.0;
+    double slope = 0.0;
+    MeasPoint start;
+    MeasPoint end;
+    MeasPoint mid;
+    const uint8_t* image = nullptr;  // borrowed, never freed
+    int32_t width = 0;               // also the row stride
+    int32_t height = 0;
+    int32_t size = 0;
+
+    // Definition (meas_line.cpp).
+    void AttachImage(const uint8_t* pixels, int32_t w, int32_t h);
+    int SetPoints(MeasPoint p1, MeasPoint p2);
+    int SetPoints(double x1, double y1, double x2, double y2);
+    void Update();
+    double GetSlope() const { return slope; }
+    double GetIntercept() const { return intercept; }
+    int RoundedLength() const;
+
+    // Geometry (meas_line.cpp).
+    void Parallel(MeasLine* out, MeasPoint through) const;
+    void Intersect(const MeasLine& other, MeasPoint* out) const;
+    double DistanceTo(MeasPoint p);
+
+    // Sampling (line_sampling.cpp).
+    int SampleCount() const;  // entries Sample may write: trunc(length + 1e-6)
+    int Sample(MeasPoint* out, int method) const;
+    uint8_t MeasureAt(MeasPoint p, int method) const;
+    static double MeanValue(const MeasPoint* pts, int n);
+
+private:
+    int Pixel(int c, int r) const;  // clamped to the attached image
+};
+
+}  // namespace vesmar
+
+#endif  // VESMAR_MEAS_LINE_H

@@ -1,0 +1,81 @@
+/*
+ * meas_rect.h - MeasRect, the find-marker engine of Vesmar. Built for one
+ * run and discarded at its end, it holds the attached image, the threshold
+ * ramp, the measurement frame (four sides turned to the band), the two edge
+ * lines and the centre line, and carries the search stages:
+ *   edge_scan.cpp    Ramp, Gradient3x3, ScanEdgeLine (first edge points)
+ *   edge_fit.cpp     FitEdgeLine, FitLineByHalves, SortDescending
+ *   meas_rect.cpp    SetImage, LocateFrame, SetFrame, CrossLineAt
+ *   edge_refine.cpp  RefineEdges, LocateProfileEdges, FindProfileSteps
+ */
+#ifndef VESMAR_MEAS_RECT_H
+#define VESMAR_MEAS_RECT_H
+
+#include <cstdint>
+
+#include "meas_line.h"
+#include "meas_point.h"
+
+namespace vesmar {
+
+// The engine's own threshold ramp: knees at the means 45 and 200, levels 7 and 25.
+constexpr double kRampLowMean = 45.0;
+constexpr double kRampHighMean = 200.0;
+constexpr double kRampLowThreshold = 7.0;
+constexpr double kRampHighThreshold = 25.0;
+
+// Brightness-dependent threshold: lowThreshold below lowMean, highThreshold
+// above highMean, linear in between.
+double Ramp(double v, double lowMean, double highMean, double lowThreshold, double highThreshold);
+
+// Exchange sort of the pairs (keys[i], others[i]) into descending keys; the
+// fixed exchange order decides where equal keys end up.
+void SortDescending(int32_t* keys, int32_t* others, int n);
+
+// Line y = a + b * x through the representatives of the two halves of the
+// points (mode 0 orders each half by x, 1 by y; 2 and 3 act as 0 and 1).
+int FitLineByHalves(const int32_t* xs, const int32_t* ys, int n, double* a, double* b, int mode);
+
+// Strongest rising (A) and falling (B) steps of a profile, by the edge kind
+// (0 rising into A, 1 falling into A, 2 both); returns how many were found.
+int FindProfileSteps(const double* profile, int n, int edgeKind, double* A, double* B);
+
+// The profile edge method: 2 when two step positions are in A and B.
+int LocateProfileEdges(const double* profile, int n, int edgeMethod, int edgeKind, double* A, double* B);
+
+class MeasRect {
+public:
+    const uint8_t* image = nullptr;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t size = 0;
+    int32_t rampLowMean = 45;
+    int32_t rampHighMean = 200;
+    int32_t rampLowThreshold = 7;
+    int32_t rampHighThreshold = 25;
+    MeasLine sideTop, sideLeft, sideBottom, sideRight;
+    MeasLine edge[2];
+    MeasLine centerLine;
+
+    void SetImage(const uint8_t* pixels, int32_t w, int32_t h);
+
+    // Edge test and first-edge-point scans (direction 0 from the left, 1
+    // from the right, 2 from the top, 3 from the bottom), then the fit.
+    void Gradient3x3(int x, int y, int* magnitude, int* mean) const;
+    bool IsEdgePoint(int x, int y) const;
+    int ScanEdgeLine(int left, int top, int right, int bottom, int direction);
+    int FitEdgeLine(int left, int top, int right, int bottom, const int32_t* xs, const int32_t* ys,
+                    int count, int orientation, int line);
+
+    // Coarse band location and the measurement frame.
+    int LocateFrame(int left, int top, int right, int bottom, int orientation);
+    void SetFrame(MeasPoint p0, MeasPoint p1, MeasPoint p2);
+    int CrossLineAt(MeasLine* out, double x, double y, int which) const;
+
+    // Refinement of the edge lines on a gray profile across the band.
+    void RefineEdges(int orientation, int edgeKind, int sampleMethod, int edgeMethod);
+};
+
+}  // namespace vesmar
+
+#endif  // VESMAR_MEAS_RECT_H
