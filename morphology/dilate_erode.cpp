@@ -1,0 +1,182 @@
+/*
+ * dilate_erode.cpp - reference forms of dilation and erosion.
+ *
+ * Grayscale: max-plus / min-minus over the whole window, every element value
+ * taking part (zeros included), element not mirrored; cost W * H * seWidth *
+ * seHeight. Binary: only foreground anchors are visited further; dilation
+ * stamps the members, erosion stops at the first member that is not
+ * foreground; cost at most W * H * seWidth * seHeight. Written binary values
+ * are the low 8 bits of foreground and background.
+ */
+#include "dilate_erode.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+namespace duvlin {
+
+namespace {
+
+inline size_t Index(int32_t x, int32_t y, int32_t stride) {
+    return size_t(y) * size_t(stride) + size_t(x);
+}
+
+inline uint8_t LowByte(int32_t v) { return uint8_t(uint32_t(v) & 0xFFu); }
+
+bool Overlap(const uint8_t* a, const uint8_t* b, size_t bytes) {
+    if (bytes == 0) return false;
+    std::less<const uint8_t*> before;
+    return before(a, b + bytes) && before(b, a + bytes);
+}
+
+bool IsOdd(int32_t v) { return (v & 1) != 0; }
+
+enum class Op { kDilate, kErode };
+
+int Run(Op op, const MorphSettings& s, const uint8_t* in, uint8_t* out, int32_t copyInput) {
+    if (!s.element.Exists()) return 0;
+    const size_t bytes = s.image.bytes;
+    std::vector<uint8_t> privateInput;
+    if (Overlap(in, out, bytes)) {
+        privateInput.assign(in, in + bytes);
+        in = privateInput.data();
+    }
+    if (copyInput == 1 && bytes > 0) std::memcpy(out, in, bytes);
+    const Region& roi = s.image.region;
+    if (roi.Empty()) return 1;
+    const int32_t stride = s.image.stride;
+    const ElementView& se = s.element;
+    if (s.grayMode != 0) {
+        if (op == Op::kDilate) GrayDilate(in, out, stride, roi, se);
+        else GrayErode(in, out, stride, roi, se);
+    } else if (IsOdd(se.width) && IsOdd(se.height)) {
+        if (op == Op::kDilate) BinaryDilateCentred(in, out, stride, roi, se, s.foreground);
+        else BinaryErodeCentred(in, out, stride, roi, se, s.foreground, s.background);
+    } else {
+        if (op == Op::kDilate) BinaryDilateCorner(in, out, stride, roi, se, s.foreground);
+        else BinaryErodeCorner(in, out, stride, roi, se, s.foreground, s.background);
+    }
+    return 1;
+}
+
+}  // namespace
+
+void GrayDilate(const uint8_t* in, uint8_t* out, int32_t stride, const Region& roi, const ElementView& se) {
+    const int32_t W = roi.Width(), H = roi.Height();
+    const int32_t hw = se.width / 2, hh = se.height / 2;
+    for (int32_t i = 0; i < H - se.height; ++i) {
+        for (int32_t j = 0; j < W - se.width; ++j) {
+            int64_t v = 0;
+            for (int32_t r = 0; r < se.height; ++r) {
+                const uint8_t* row = in + Index(roi.left + j, roi.top + i + r, stride);
+                for (int32_t c = 0; c < se.width; ++c)
+                    v = std::max(v, int64_t(row[c]) + int64_t(se.At(r, c)));
+            }
+            out[Index(roi.left + j + hw, roi.top + i + hh, stride)] = uint8_t(std::min<int64_t>(v, 255));
+        }
+    }
+}
+
+void GrayErode(const uint8_t* in, uint8_t* out, int32_t stride, const Region& roi, const ElementView& se) {
+    const int32_t W = roi.Width(), H = roi.Height();
+    const int32_t hw = se.width / 2, hh = se.height / 2;
+    for (int32_t i = 0; i < H - se.height; ++i) {
+        for (int32_t j = 0; j < W - se.width; ++j) {
+            int64_t v = 255;
+            for (int32_t r = 0; r < se.height; ++r) {
+                const uint8_t* row = in + Index(roi.left + j, roi.top + i + r, stride);
+                for (int32_t c = 0; c < se.width; ++c)
+                    v = std::min(v, int64_t(row[c]) - int64_t(se.At(r, c)));
+            }
+            out[Index(roi.left + j + hw, roi.top + i + hh, stride)] = uint8_t(std::max<int64_t>(v, 0));
+        }
+    }
+}
+
+void BinaryDilateCentred(const uint8_t* in, uint8_t* out, int32_t stride, const Region& roi,
+                         const ElementView& se, int32_t foreground) {
+    const int32_t W = roi.Width(), H = roi.Height();
+    const int32_t hw = se.width / 2, hh = se.height / 2;
+    const uint8_t fg = LowByte(foreground);
+    for (int32_t i = hh; i < H - hh; ++i) {
+        const int32_t y = roi.top + i;
+        for (int32_t j = hw; j < W - hw; ++j) {
+            const int32_t x = roi.left + j;
+            if (in[Index(x, y, stride)] != foreground) continue;
+            for (int32_t k = -hh; k <= hh; ++k)
+                for (int32_t l = -hw; l <= hw; ++l)
+                    if (se.At(k + hh, l + hw) == 1) out[Index(x + l, y + k, stride)] = fg;
+        }
+    }
+}
+
+void BinaryErodeCentred(const uint8_t* in, uint8_t* out, int32_t stride, const Region& roi,
+                        const ElementView& se, int32_t foreground, int32_t background) {
+    const int32_t W = roi.Width(), H = roi.Height();
+    const int32_t hw = se.width / 2, hh = se.height / 2;
+    const uint8_t bg = LowByte(background);
+    for (int32_t i = hh; i < H - hh; ++i) {
+        const int32_t y = roi.top + i;
+        for (int32_t j = hw; j < W - hw; ++j) {
+            const int32_t x = roi.left + j;
+            if (in[Index(x, y, stride)] != foreground) continue;
+            bool fits = true;
+            for (int32_t k = -hh; k <= hh && fits; ++k)
+                for (int32_t l = -hw; l <= hw; ++l)
+                    if (se.At(k + hh, l + hw) == 1 && in[Index(x + l, y + k, stride)] != foreground) {
+                        fits = false;
+                        break;
+                    }
+            if (!fits) out[Index(x, y, stride)] = bg;
+        }
+    }
+}
+
+void BinaryDilateCorner(const uint8_t* in, uint8_t* out, int32_t stride, const Region& roi,
+                        const ElementView& se, int32_t foreground) {
+    const int32_t W = roi.Width(), H = roi.Height();
+    const uint8_t fg = LowByte(foreground);
+    for (int32_t i = 0; i < H - se.height; ++i) {
+        const int32_t y = roi.top + i;
+        for (int32_t j = 0; j < W - se.width; ++j) {
+            const int32_t x = roi.left + j;
+            if (in[Index(x, y, stride)] != foreground) continue;
+            for (int32_t k = 0; k < se.height; ++k)
+                for (int32_t l = 0; l < se.width; ++l)
+                    if (se.At(k, l) == 1) out[Index(x + l, y + k, stride)] = fg;
+        }
+    }
+}
+
+void BinaryErodeCorner(const uint8_t* in, uint8_t* out, int32_t stride, const Region& roi,
+                       const ElementView& se, int32_t foreground, int32_t background) {
+    const int32_t W = roi.Width(), H = roi.Height();
+    const uint8_t bg = LowByte(background);
+    for (int32_t i = 0; i < H - se.height; ++i) {
+        const int32_t y = roi.top + i;
+        for (int32_t j = 0; j < W - se.width; ++j) {
+            const int32_t x = roi.left + j;
+            if (in[Index(x, y, stride)] != foreground) continue;
+            bool fits = true;
+            for (int32_t k = 0; k < se.height && fits; ++k)
+                for (int32_t l = 0; l < se.width; ++l)
+                    if (se.At(k, l) == 1 && in[Index(x + l, y + k, stride)] != foreground) {
+                        fits = false;
+                        break;
+                    }
+            if (!fits) out[Index(x, y, stride)] = bg;
+        }
+    }
+}
+
+int Dilate(const MorphSettings& s, const uint8_t* in, uint8_t* out, int32_t copyInput) {
+    return Run(Op::kDilate, s, in, out, copyInput);
+}
+
+int Erode(const MorphSettings& s, const uint8_t* in, uint8_t* out, int32_t copyInput) {
+    return Run(Op::kErode, s, in, out, copyInput);
+}
+
+}  // namespace duvlin
