@@ -14,6 +14,8 @@ VALGRIND_FLAGS ?= --error-exitcode=97 --leak-check=full --show-leak-kinds=defini
 # outside valgrind and loads nothing into the test process: left out here.
 MEMCHECK_EXCLUDE ?= ^install\.consumer$$
 TSAN_TESTS ?= [Cc]oncurren
+reliability_empty :=
+reliability_space := $(reliability_empty) $(reliability_empty)
 
 .PHONY: fuzz-build fuzz memcheck tsan reliability-deps
 
@@ -36,7 +38,7 @@ fuzz: fuzz-build
 # discovery); tests that are CMake scripts (the export lists) run as they are.
 build-memcheck/build.ninja: | reliability-deps
 	cmake -S . -B build-memcheck -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  "-DCMAKE_CROSSCOMPILING_EMULATOR=valgrind;$(subst $(eval) ,;,$(strip $(VALGRIND_FLAGS)))" $(CMAKE_FLAGS)
+	  "-DCMAKE_CROSSCOMPILING_EMULATOR=valgrind;$(subst $(reliability_space),;,$(strip $(VALGRIND_FLAGS)))" $(CMAKE_FLAGS)
 
 memcheck: reliability-deps build-memcheck/build.ninja
 	cmake --build build-memcheck -j $(JOBS)
