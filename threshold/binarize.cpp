@@ -1,15 +1,107 @@
 /*
- * binarize.cpp - binarization of a region with a fixed threshold.
+ * binarize.cpp - binarization of a region with a fixed threshold, and its
+ * quantized form (method 3).
  *
- * The fast form builds the 256-entry table of the rule once and maps every
- * pixel through it (one load and one store a pixel, O(pixels + 256)); the
- * reference form applies the rule pixel by pixel. Both give the same bytes.
+ * The rule "255 when g >= T" (or "g <= T" when inverted), with T any int,
+ * comes down to one of four byte rules: all 255, all 0 (T outside the gray
+ * range), or one unsigned byte comparison with T clamped to 0 .. 255. The
+ * quantized form compares g & mask, mask being the byte with the low `shift`
+ * bits cleared (0 for shifts of 8 or more). The fast form applies the
+ * comparison to 32 pixels at a time with GCC vector extensions (SSE2 on every
+ * x86-64, AVX2 where the processor has it, chosen at load time through
+ * target_clones), and writes whole rows at once where the region spans the
+ * full width. Cost: one load, compare and store per 32 pixels, memory-bound;
+ * O(pixels). The reference forms apply the rule pixel by pixel; both give the
+ * same bytes, also when source and target are the same buffer.
  */
 #include "binarize.h"
+
+#include <cstring>
 
 #include "real_to_int.h"
 
 namespace lumbro {
+namespace {
+
+enum class Rule { AllOff, AllOn, AtLeast, AtMost };
+
+struct ByteRule {
+    Rule rule;
+    uint8_t level;  // the clamped threshold of AtLeast / AtMost
+};
+
+ByteRule MakeRule(int32_t threshold, int32_t invert) {
+    if (invert == 0) {
+        if (threshold <= 0) return {Rule::AllOn, 0};
+        if (threshold > 255) return {Rule::AllOff, 0};
+        return {Rule::AtLeast, uint8_t(threshold)};
+    }
+    if (threshold < 0) return {Rule::AllOff, 0};
+    if (threshold >= 255) return {Rule::AllOn, 0};
+    return {Rule::AtMost, uint8_t(threshold)};
+}
+
+typedef uint8_t Bytes32 __attribute__((vector_size(32)));
+
+// d[i] := 255 when (s[i] & mask) >= level (AtLeast) or <= level, else 0.
+// Each block is loaded before it is stored, so d may equal s.
+template <bool kAtLeast>
+inline void CompareRunBody(const uint8_t* s, uint8_t* d, size_t n, uint8_t mask, uint8_t level) {
+    const Bytes32 m = Bytes32{} + mask;
+    const Bytes32 t = Bytes32{} + level;
+    size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        Bytes32 v;
+        std::memcpy(&v, s + i, 32);
+        v &= m;
+        const Bytes32 r = kAtLeast ? Bytes32(v >= t) : Bytes32(v <= t);
+        std::memcpy(d + i, &r, 32);
+    }
+    for (; i < n; ++i) {
+        const uint8_t g = s[i] & mask;
+        d[i] = (kAtLeast ? g >= level : g <= level) ? 255 : 0;
+    }
+}
+
+__attribute__((target_clones("avx2", "default")))
+void AtLeastRun(const uint8_t* s, uint8_t* d, size_t n, uint8_t mask, uint8_t level) {
+    CompareRunBody<true>(s, d, n, mask, level);
+}
+
+__attribute__((target_clones("avx2", "default")))
+void AtMostRun(const uint8_t* s, uint8_t* d, size_t n, uint8_t mask, uint8_t level) {
+    CompareRunBody<false>(s, d, n, mask, level);
+}
+
+void ApplyRun(const ByteRule& r, const uint8_t* s, uint8_t* d, size_t n, uint8_t mask) {
+    switch (r.rule) {
+        case Rule::AllOn: std::memset(d, 255, n); break;
+        case Rule::AllOff: std::memset(d, 0, n); break;
+        case Rule::AtLeast: AtLeastRun(s, d, n, mask, r.level); break;
+        case Rule::AtMost: AtMostRun(s, d, n, mask, r.level); break;
+    }
+}
+
+// The rule over the region, rows merged into one run when they are contiguous.
+void ApplyRegion(const uint8_t* source, uint8_t* target, const PixelRegion& region,
+                 const ByteRule& rule, uint8_t mask) {
+    if (region.Empty()) return;
+    const size_t n = size_t(region.x1 - region.x0);
+    if (region.x0 == 0 && region.x1 == region.stride) {
+        const int64_t start = int64_t(region.y0) * region.stride;
+        ApplyRun(rule, source + start, target + start, n * size_t(region.y1 - region.y0), mask);
+        return;
+    }
+    for (int32_t y = region.y0; y < region.y1; ++y) {
+        const int64_t row = int64_t(y) * region.stride + region.x0;
+        ApplyRun(rule, source + row, target + row, n, mask);
+    }
+}
+
+// The bits method 3 keeps: the low (shift mod 32) bits cleared, kept to 8 bits.
+uint8_t QuantizeMask(int32_t shift) { return QuantizePixel(0xFF, shift); }
+
+}  // namespace
 
 void BinarizeRegionReference(const uint8_t* source, uint8_t* target, const PixelRegion& region,
                              int32_t threshold, int32_t invert) {
@@ -22,20 +114,11 @@ void BinarizeRegionReference(const uint8_t* source, uint8_t* target, const Pixel
 
 void BinarizeRegion(const uint8_t* source, uint8_t* target, const PixelRegion& region,
                     int32_t threshold, int32_t invert) {
-    if (region.Empty()) return;
-    uint8_t table[256];
-    for (int g = 0; g < 256; ++g) table[g] = BinarizePixel(g, threshold, invert);
-    const int32_t n = region.x1 - region.x0;
-    for (int32_t y = region.y0; y < region.y1; ++y) {
-        const int64_t row = int64_t(y) * region.stride + region.x0;
-        const uint8_t* s = source + row;
-        uint8_t* d = target + row;
-        for (int32_t x = 0; x < n; ++x) d[x] = table[s[x]];
-    }
+    ApplyRegion(source, target, region, MakeRule(threshold, invert), 0xFF);
 }
 
-void QuantizeBinarizeRegion(const uint8_t* source, uint8_t* target, const PixelRegion& region,
-                            int32_t threshold, int32_t invert, int32_t shift) {
+void QuantizeBinarizeRegionReference(const uint8_t* source, uint8_t* target, const PixelRegion& region,
+                                     int32_t threshold, int32_t invert, int32_t shift) {
     for (int32_t y = region.y0; y < region.y1; ++y) {
         const int64_t row = int64_t(y) * region.stride;
         for (int32_t x = region.x0; x < region.x1; ++x) {
@@ -44,6 +127,13 @@ void QuantizeBinarizeRegion(const uint8_t* source, uint8_t* target, const PixelR
             target[row + x] = BinarizePixel(q, threshold, invert);  // ... then binarized
         }
     }
+}
+
+// The coarsened value the reference writes first is overwritten by the
+// binarized one before the call returns, so only the latter is stored.
+void QuantizeBinarizeRegion(const uint8_t* source, uint8_t* target, const PixelRegion& region,
+                            int32_t threshold, int32_t invert, int32_t shift) {
+    ApplyRegion(source, target, region, MakeRule(threshold, invert), QuantizeMask(shift));
 }
 
 int32_t ApplyFactor(int32_t selected, double factor, int32_t invert) {

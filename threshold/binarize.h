@@ -31,8 +31,11 @@ void BinarizeRegionReference(const uint8_t* source, uint8_t* target, const Pixel
                              int32_t threshold, int32_t invert);
 
 // Method 3 over the region: each pixel is coarsened, then binarized.
+// Reference form: QuantizeBinarizeRegionReference.
 void QuantizeBinarizeRegion(const uint8_t* source, uint8_t* target, const PixelRegion& region,
                             int32_t threshold, int32_t invert, int32_t shift);
+void QuantizeBinarizeRegionReference(const uint8_t* source, uint8_t* target, const PixelRegion& region,
+                                     int32_t threshold, int32_t invert, int32_t shift);
 
 // The factor rule of methods 1 and 4: d = trunc(T * factor + 0.5), saturated
 // (0 for a NaN factor); T + d (invert 0) or T - d, saturated to 32 bits.

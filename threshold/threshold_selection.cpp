@@ -1,33 +1,27 @@
 /*
  * threshold_selection.cpp - threshold selection from a region's histogram.
  *
- * Counting is one pass over the region (O(pixels)); the selections then work
- * on 256 bins:
+ * Counting is one pass over the region (O(pixels), histogram.cpp: interleaved
+ * tables, one load-add-store a pixel); the selections then work on 256 bins:
  *   - log-variance criterion: every split t = 0..255 with its class sums
  *     recomputed in increasing k (O(256^2), about 65 k operations);
  *   - Otsu: one scan of the splits with running class means, ending once class
  *     1 holds more than 0.99999 of the pixels;
  *   - iterative intermeans (Ridler and Calvard): counts in 32-bit floats,
  *     class sums rounded to float after every addition, repeated until the
- *     threshold settles.
+ *     threshold settles. Its float counts are the integer counts converted
+ *     (IntermeansCount), which equals counting 1.0f a pixel, so all methods
+ *     share the integer counting; SelectIntermeansReference counts in floats.
  */
 #include "threshold_selection.h"
 
 #include <cmath>
 
+#include "histogram.h"
 #include "real_to_int.h"
 
 namespace lumbro {
 namespace {
-
-template <typename Count>
-void CountRegion(const uint8_t* source, const PixelRegion& region, Count histogram[256]) {
-    for (int k = 0; k < 256; ++k) histogram[k] = 0;
-    for (int32_t y = region.y0; y < region.y1; ++y) {
-        const uint8_t* row = source + int64_t(y) * region.stride;
-        for (int32_t x = region.x0; x < region.x1; ++x) histogram[row[x]] += 1;
-    }
-}
 
 // Mean, variance and weight of the class of gray values first .. last.
 // A class that holds exactly one occupied gray value has that value as its
@@ -89,7 +83,9 @@ int32_t LogVarianceFromProbability(const double p[256]) {
 
 int32_t SelectLogVariance(const uint8_t* source, const PixelRegion& region,
                           int32_t histogram[256], double probability[256]) {
-    CountRegion(source, region, histogram);
+    int64_t counts[256];
+    CountHistogram(source, region, counts);
+    for (int k = 0; k < 256; ++k) histogram[k] = int32_t(counts[k]);
     // The count of a region inside a 32-bit image size fits in a double exactly.
     const double n = double(region.PixelCount());
     for (int k = 0; k < 256; ++k) probability[k] = double(histogram[k]) / n;  // 0/0 = NaN when empty
@@ -137,7 +133,7 @@ int32_t OtsuFromHistogram(const int64_t h[256]) {
 bool SelectOtsu(const uint8_t* source, const PixelRegion& region, int32_t* threshold) {
     if (region.Empty()) return false;
     int64_t h[256];
-    CountRegion(source, region, h);
+    CountHistogram(source, region, h);
     *threshold = OtsuFromHistogram(h);
     return true;
 }
@@ -173,7 +169,28 @@ int32_t IntermeansFromHistogram(const float h[256], int64_t graySum, int64_t cou
     }
 }
 
+float IntermeansCount(int64_t count) {
+    // Adding 1.0f to 2^24 rounds back to 2^24 (ties to even): a float count
+    // stops there, and below it every integer is exact.
+    constexpr int64_t kFloatCountLimit = int64_t(1) << 24;
+    return float(count < kFloatCountLimit ? count : kFloatCountLimit);
+}
+
 bool SelectIntermeans(const uint8_t* source, const PixelRegion& region, int32_t* threshold) {
+    if (region.Empty()) return false;
+    int64_t counts[256];
+    CountHistogram(source, region, counts);
+    float h[256];
+    int64_t sum = 0;
+    for (int k = 0; k < 256; ++k) {
+        h[k] = IntermeansCount(counts[k]);
+        sum += int64_t(k) * counts[k];
+    }
+    *threshold = IntermeansFromHistogram(h, sum, region.PixelCount());
+    return true;
+}
+
+bool SelectIntermeansReference(const uint8_t* source, const PixelRegion& region, int32_t* threshold) {
     if (region.Empty()) return false;
     float h[256];
     for (int k = 0; k < 256; ++k) h[k] = 0.0f;

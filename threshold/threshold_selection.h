@@ -21,7 +21,13 @@ int32_t SelectLogVariance(const uint8_t* source, const PixelRegion& region,
 bool SelectOtsu(const uint8_t* source, const PixelRegion& region, int32_t* threshold);
 
 // Method 4. Returns false (nothing selected) for an empty region.
+// Reference form (counting 1.0f a pixel): SelectIntermeansReference.
 bool SelectIntermeans(const uint8_t* source, const PixelRegion& region, int32_t* threshold);
+bool SelectIntermeansReference(const uint8_t* source, const PixelRegion& region, int32_t* threshold);
+
+// The float that `count` additions of 1.0f to 0.0f reach (exact up to 2^24,
+// which it stays at).
+float IntermeansCount(int64_t count);
 
 // The three selections on a histogram, for the parts that do not depend on
 // how the pixels were counted.

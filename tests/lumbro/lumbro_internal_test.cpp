@@ -29,3 +29,123 @@ TEST(LumbroKernels, TableBinarizationEqualsReference) {
 }
 
 }  // namespace
+
+// The fast kernels against their pixel-by-pixel reference forms: random images
+// of odd sizes (rows shorter and longer than one vector block), regions that
+// touch each border, in place, and every threshold, polarity and shift class
+// the kernels tell apart.
+#include <climits>
+
+#include "histogram.h"
+#include "threshold_selection.h"
+
+namespace {
+
+struct Case {
+    int w, h;
+};
+const Case kSizes[] = {{1, 1}, {3, 5}, {31, 3}, {33, 7}, {97, 13}, {130, 9}, {257, 4}};
+
+std::vector<lumbro::PixelRegion> RegionsOf(int w, int h) {
+    using lumbro::PixelRegion;
+    return {PixelRegion::Clip(w, h, 0, 0, w, h),                  // whole image, rows merged
+            PixelRegion::Clip(w, h, 1, 1, w - 1, h - 1),          // interior
+            PixelRegion::Clip(w, h, w / 3, h / 2, w, h),          // touching right and bottom
+            PixelRegion::Clip(w, h, 0, 0, w / 2 + 1, h / 2 + 1),  // touching left and top
+            PixelRegion::Clip(w, h, w - 1, 0, w, h),              // last column
+            PixelRegion::Clip(w, h, 0, h - 1, w, h),              // last row
+            PixelRegion::Clip(w, h, 2, 2, 2, 2)};                 // empty
+}
+
+const int kThresholds[] = {INT_MIN, -1000, -1, 0, 1, 2, 100, 127, 128, 254, 255, 256, 1000, INT_MAX};
+const int kInverts[] = {0, 1, -7};
+
+TEST(LumbroKernels, FastBinarizationEqualsReferenceOnOddSizesAndRegions) {
+    for (const Case& c : kSizes) {
+        const vision_test::Image src = vision_test::RandomImage(c.w, c.h, uint32_t(c.w * 131 + c.h));
+        for (const auto& r : RegionsOf(c.w, c.h))
+            for (int t : kThresholds)
+                for (int inv : kInverts) {
+                    vision_test::Image fast(src.size(), 9), ref(src.size(), 9), inPlace = src;
+                    lumbro::BinarizeRegion(src.data(), fast.data(), r, t, inv);
+                    lumbro::BinarizeRegionReference(src.data(), ref.data(), r, t, inv);
+                    ASSERT_EQ(fast, ref) << c.w << "x" << c.h << " t " << t << " invert " << inv;
+                    vision_test::Image refInPlace = src;
+                    lumbro::BinarizeRegion(inPlace.data(), inPlace.data(), r, t, inv);
+                    lumbro::BinarizeRegionReference(refInPlace.data(), refInPlace.data(), r, t, inv);
+                    ASSERT_EQ(inPlace, refInPlace) << "in place " << c.w << "x" << c.h << " t " << t;
+                }
+    }
+}
+
+TEST(LumbroKernels, FastQuantizedBinarizationEqualsReferenceForEveryShift) {
+    const int shifts[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 31, 32, 33, 36, -1, -28, INT_MIN};
+    const int thresholds[] = {-1, 0, 1, 16, 112, 128, 129, 240, 255, 256};
+    for (const Case& c : {Case{37, 5}, Case{70, 3}}) {
+        const vision_test::Image src = vision_test::RandomImage(c.w, c.h, uint32_t(c.w + 7 * c.h));
+        for (const auto& r : RegionsOf(c.w, c.h))
+            for (int s : shifts)
+                for (int t : thresholds)
+                    for (int inv : kInverts) {
+                        vision_test::Image fast(src.size(), 5), ref(src.size(), 5);
+                        lumbro::QuantizeBinarizeRegion(src.data(), fast.data(), r, t, inv, s);
+                        lumbro::QuantizeBinarizeRegionReference(src.data(), ref.data(), r, t, inv, s);
+                        ASSERT_EQ(fast, ref) << "shift " << s << " t " << t << " invert " << inv;
+                        vision_test::Image inPlace = src, refInPlace = src;
+                        lumbro::QuantizeBinarizeRegion(inPlace.data(), inPlace.data(), r, t, inv, s);
+                        lumbro::QuantizeBinarizeRegionReference(refInPlace.data(), refInPlace.data(), r, t,
+                                                                inv, s);
+                        ASSERT_EQ(inPlace, refInPlace) << "in place, shift " << s;
+                    }
+    }
+}
+
+TEST(LumbroKernels, FastHistogramEqualsReference) {
+    // Random gray values, a narrow gray range, and one value throughout (every
+    // pixel into the same bin of each interleaved table).
+    for (const Case& c : kSizes) {
+        const vision_test::Image images[] = {
+            vision_test::RandomImage(c.w, c.h, uint32_t(c.w * 17 + c.h)),
+            vision_test::RandomImage(c.w, c.h, uint32_t(c.h), 120, 123),
+            vision_test::Image(size_t(c.w) * c.h, 255)};
+        for (const auto& img : images)
+            for (const auto& r : RegionsOf(c.w, c.h)) {
+                int64_t fast[256], ref[256];
+                std::fill(fast, fast + 256, -1);
+                lumbro::CountHistogram(img.data(), r, fast);
+                lumbro::CountHistogramReference(img.data(), r, ref);
+                ASSERT_TRUE(std::equal(fast, fast + 256, ref)) << c.w << "x" << c.h;
+            }
+    }
+}
+
+TEST(LumbroKernels, IntermeansCountEqualsCountingInFloats) {
+    // Exact below 2^24; 2^24 + 1.0f rounds back to 2^24, so the float count stays.
+    const int64_t checks[] = {0, 1, 2, 1000, (1 << 24) - 1, 1 << 24, (1 << 24) + 1, (1 << 24) + 3};
+    float counted = 0.0f;
+    int64_t n = 0;
+    for (int64_t want : checks) {
+        for (; n < want; ++n) counted += 1.0f;
+        EXPECT_EQ(lumbro::IntermeansCount(want), counted) << want;
+    }
+    EXPECT_EQ(lumbro::IntermeansCount(int64_t(1) << 40), float(1 << 24));
+}
+
+TEST(LumbroKernels, IntermeansSelectionEqualsFloatCountingReference) {
+    for (const Case& c : kSizes) {
+        const vision_test::Image images[] = {
+            vision_test::RandomImage(c.w, c.h, uint32_t(c.w * 3 + c.h)),
+            vision_test::RandomImage(c.w, c.h, uint32_t(c.w), 0, 1),  // thresholds alternate
+            vision_test::RandomImage(c.w, c.h, uint32_t(c.h), 200, 255)};
+        for (const auto& img : images)
+            for (const auto& r : RegionsOf(c.w, c.h)) {
+                int32_t fast = -99, ref = -99;
+                const bool a = lumbro::SelectIntermeans(img.data(), r, &fast);
+                const bool b = lumbro::SelectIntermeansReference(img.data(), r, &ref);
+                ASSERT_EQ(a, b);
+                ASSERT_EQ(fast, ref) << c.w << "x" << c.h;
+            }
+    }
+}
+
+}  // namespace
