@@ -2,7 +2,9 @@
 // test runs in a fresh process, so the state starts at its load-time values.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -561,6 +563,193 @@ TEST(DuvlinDilateErode, SameBufferAsInputAndOutput) {
         ASSERT_EQ(d.gradient(2, a.data(), a.data()), 1);
         EXPECT_EQ(a, b);
     }
+}
+
+// ---- opening and closing ----
+
+TEST(DuvlinOpenClose, EqualRepeatedErosionsAndDilations) {
+    Duvlin d;
+    const int w = 16, h = 12;
+    for (int gray : {0, 1}) {
+        d.Setup(w, h, 3, 3);
+        d.Set1(DUVLIN_PARAM_GRAY_MODE, gray);
+        const Image src = gray ? vision_test::RandomImage(w, h, 21) : RandomBinary(w, h, 21);
+        for (bool opening : {true, false}) {
+            for (int count : {-1, 0, 1, 2}) {
+                // the same steps one export at a time, each from the previous result
+                Image want = src, next(src.size());
+                for (auto* step : {opening ? d.erode : d.dilate, opening ? d.dilate : d.erode})
+                    for (int k = 0; k < count; ++k) {
+                        ASSERT_EQ(step(want.data(), next.data()), 1);
+                        want = next;
+                    }
+                for (int copySwitch : {1, 0, 5}) {
+                    d.Set1(DUVLIN_PARAM_COPY_INPUT, copySwitch);
+                    Image in = src, out(src.size(), 99);
+                    EXPECT_EQ((opening ? d.open : d.close)(in.data(), out.data(), count), 1);
+                    EXPECT_EQ(out, want) << (opening ? "open" : "close") << " count " << count << " gray " << gray
+                                         << " copy switch " << copySwitch;
+                    EXPECT_EQ(in, src);
+                    EXPECT_EQ(d.Get1(DUVLIN_PARAM_COPY_INPUT), 1) << "left at 1 after success";
+                }
+            }
+        }
+    }
+}
+
+TEST(DuvlinOpenClose, OpeningRemovesSpecksClosingFillsHoles) {
+    Duvlin d;
+    const int n = 14;
+    d.Setup(n, n, 3, 3);
+    Image square(n * n, 0);  // rows and columns 6 .. 10
+    for (int y = 6; y <= 10; ++y)
+        for (int x = 6; x <= 10; ++x) square[y * n + x] = 255;
+    Image withSpeck = square;
+    withSpeck[2 * n + 2] = 255;
+    Image out(n * n, 9);
+    EXPECT_EQ(d.open(withSpeck.data(), out.data(), 1), 1);
+    EXPECT_EQ(Text(out, n), Text(square, n)) << "the speck goes, the square stays";
+    Image withHole = withSpeck;
+    withHole[8 * n + 8] = 0;
+    EXPECT_EQ(d.close(withHole.data(), out.data(), 1), 1);
+    EXPECT_EQ(Text(out, n), Text(withSpeck, n)) << "the hole is filled, the speck kept";
+}
+
+TEST(DuvlinOpenClose, FailedStepLeavesTheCopySwitchAsItWas) {
+    Duvlin d;
+    d.Set2(DUVLIN_PARAM_IMAGE_SIZE, 5, 5);
+    d.Region(0, 0, 4, 4);
+    Image in = Draw({".....", ".###.", ".###.", ".###.", "....."}), out(25, 9);
+    for (int copySwitch : {1, 0, 5}) {
+        d.Set1(DUVLIN_PARAM_COPY_INPUT, copySwitch);
+        EXPECT_EQ(d.open(in.data(), out.data(), 1), 0);
+        EXPECT_EQ(d.Get1(DUVLIN_PARAM_COPY_INPUT), copySwitch);
+        EXPECT_EQ(d.close(in.data(), out.data(), 2), 0);
+        EXPECT_EQ(d.Get1(DUVLIN_PARAM_COPY_INPUT), copySwitch);
+    }
+    // a later dilation still copies its input
+    d.Set1(DUVLIN_PARAM_COPY_INPUT, 1);
+    EXPECT_EQ(d.open(in.data(), out.data(), 1), 0);
+    d.Set2(DUVLIN_PARAM_BUILD_ELEMENT, 3, 3);
+    Image dot = Draw({".....", ".....", "..1..", ".....", "....."});
+    out.assign(25, 9);
+    EXPECT_EQ(d.dilate(dot.data(), out.data()), 1);
+    EXPECT_EQ(out, dot);
+    // without an element a count of 0 is still a plain copy
+    d.Set2(DUVLIN_PARAM_BUILD_ELEMENT, 0, 0);
+    out.assign(25, 9);
+    EXPECT_EQ(d.open(in.data(), out.data(), 0), 1);
+    EXPECT_EQ(out, in);
+}
+
+// ---- set operations ----
+
+TEST(DuvlinSetOps, InsideTheRegionOnly) {
+    Duvlin d;
+    d.Set2(DUVLIN_PARAM_IMAGE_SIZE, 6, 3);
+    d.Region(1, 0, 4, 1);
+    const Image a = Draw({"##..##", "#.#.#.", "123456"});
+    const Image b = Draw({"#.#.#.", "..##..", "654321"});
+    struct Case { int op; std::vector<std::string> out, b; };
+    const Case cases[] = {
+        {DUVLIN_SET_UNION, {"7##.#7", "7.###7", "777777"}, Text(b, 6)},
+        {DUVLIN_SET_INTERSECTION, {"7...#7", "7.#..7", "777777"}, Text(b, 6)},
+        {DUVLIN_SET_COMPLEMENT, {"777777", "777777", "777777"}, {"#.##..", ".#.#..", "654321"}},
+        {DUVLIN_SET_DIFFERENCE, {"7#...7", "7...#7", "777777"}, {"##.#..", ".#..#.", "654321"}},
+    };
+    for (const Case& c : cases) {
+        Image ca = a, cb = b, out(18, 70);
+        EXPECT_EQ(d.setOpt(c.op, ca.data(), cb.data(), out.data()), 1);
+        EXPECT_EQ(Text(out, 6), c.out) << "op " << c.op;
+        EXPECT_EQ(Text(cb, 6), c.b) << "op " << c.op;
+        EXPECT_EQ(ca, a);
+    }
+    Image ca = a, cb = b;
+    EXPECT_EQ(d.setOpt(DUVLIN_SET_COMPLEMENT, ca.data(), cb.data(), nullptr), 1) << "out is not used";
+    // gray values: the same formulas
+    d.Region(0, 2, 5, 2);
+    Image out(18, 0);
+    cb = b;
+    EXPECT_EQ(d.setOpt(DUVLIN_SET_DIFFERENCE, ca.data(), cb.data(), out.data()), 1);
+    EXPECT_EQ(Image(out.begin() + 12, out.end()), Image({10, 20, 30, 40, 50, 60}));  // min(a, 255 - b)
+    EXPECT_EQ(Image(cb.begin() + 12, cb.end()), Image({195, 205, 215, 225, 235, 245}));
+}
+
+TEST(DuvlinSetOps, ArgumentChecksInOrder) {
+    Duvlin d;
+    d.Set2(DUVLIN_PARAM_IMAGE_SIZE, 2, 1);
+    d.Region(0, 0, 1, 0);
+    Image a(2, 1), b(2, 2), out(2, 3);
+    struct Case { int op; uint8_t *a, *b, *out; int want; };
+    const Case cases[] = {
+        {0, nullptr, b.data(), out.data(), 0}, {9, nullptr, nullptr, nullptr, 0},
+        {0, a.data(), nullptr, out.data(), -1}, {2, a.data(), nullptr, nullptr, -1},
+        {0, a.data(), b.data(), nullptr, -2}, {1, a.data(), b.data(), nullptr, -2},
+        {3, a.data(), b.data(), nullptr, -2}, {2, a.data(), b.data(), nullptr, 1},
+        {4, a.data(), b.data(), out.data(), 0}, {-1, a.data(), b.data(), nullptr, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(d.setOpt(c.op, c.a, c.b, c.out), c.want) << "op " << c.op;
+    EXPECT_EQ(b, Image(2, 254)) << "only the one complement ran";
+    EXPECT_EQ(out, Image(2, 3));
+}
+
+// ---- top-hat and gradients ----
+
+TEST(DuvlinTopHat, KeepsWhatTheOpeningRemoves) {
+    Duvlin d;
+    d.Setup(9, 7, 3, 3);
+    d.Region(0, 0, 7, 6);  // the last column is outside the region
+    d.Set1(DUVLIN_PARAM_COPY_INPUT, 0);
+    Image survivors = Draw({"........#", ".###.....", ".###.....", ".###.....", "....####.", "....####.",
+                            "....####."});
+    Image out(63, 9);
+    EXPECT_EQ(d.topHat(survivors.data(), out.data()), 1);
+    EXPECT_EQ(Text(out, 9), std::vector<std::string>({"........#", ".........", ".........", ".........",
+                                                      ".........", ".........", "........."}))
+        << "every object survives: empty inside the region, the input outside";
+    EXPECT_EQ(d.Get1(DUVLIN_PARAM_COPY_INPUT), 1);
+    Image specks = survivors;
+    specks[2 * 9 + 6] = 255;
+    specks[5 * 9 + 1] = 255;
+    EXPECT_EQ(d.topHat(specks.data(), out.data()), 1);
+    EXPECT_EQ(Count(out, 255), 3);
+    EXPECT_EQ(out[2 * 9 + 6], 255);
+    EXPECT_EQ(out[5 * 9 + 1], 255);
+    EXPECT_EQ(d.topHat(nullptr, out.data()), 0);
+    EXPECT_EQ(d.topHat(specks.data(), nullptr), 0);
+}
+
+TEST(DuvlinGradient, LayersOfASquare) {
+    Duvlin d;
+    d.Setup(9, 9, 3, 3);
+    Image square(81, 0);
+    for (int y = 2; y < 7; ++y)
+        for (int x = 2; x < 7; ++x) square[y * 9 + x] = 255;
+    const Image original = square;
+    struct Case { int type; int count; };
+    for (int copySwitch : {1, 0}) {
+        d.Set1(DUVLIN_PARAM_COPY_INPUT, copySwitch);
+        for (Case c : {Case{DUVLIN_GRADIENT_OUTER, 24}, Case{DUVLIN_GRADIENT_INNER, 16},
+                       Case{DUVLIN_GRADIENT_FULL, 40}}) {
+            Image out(81, 9);
+            EXPECT_EQ(d.gradient(c.type, square.data(), out.data()), 1);
+            EXPECT_EQ(Count(out, 255), c.count) << "type " << c.type;
+            EXPECT_EQ(Count(out, 0), 81 - c.count) << "type " << c.type;
+            for (int y = 0; y < 9; ++y)
+                for (int x = 0; x < 9; ++x) {
+                    const int ring = std::max(std::abs(x - 4), std::abs(y - 4));  // 2 inner, 3 outer layer
+                    const bool want = c.type == 0 ? ring == 3 : c.type == 1 ? ring == 2 : ring == 2 || ring == 3;
+                    EXPECT_EQ(out[y * 9 + x] == 255, want) << "type " << c.type << " at " << x << "," << y;
+                }
+            EXPECT_EQ(square, original);
+            EXPECT_EQ(d.Get1(DUVLIN_PARAM_COPY_INPUT), copySwitch);
+        }
+    }
+    Image out(81, 9);
+    for (int type : {-1, 3}) EXPECT_EQ(d.gradient(type, square.data(), out.data()), 0);
+    EXPECT_EQ(d.gradient(0, nullptr, out.data()), 0);
+    EXPECT_EQ(d.gradient(1, square.data(), nullptr), 0);
+    EXPECT_EQ(out, Image(81, 9));
 }
 
 }  // namespace
