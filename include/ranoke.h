@@ -105,6 +105,73 @@ RANOKE_API void RNK_ThinningWithDeutschAlgorithmInRect(unsigned char* src, unsig
 /* (end of edge operators) */
 
 /* ---- Chain codes, filters, sharpening, transforms, statistics, drawing ---- */
+
+/* Chain codes 0..7 step right, up-right, up, up-left, left, down-left, down,
+ * down-right (rows run downwards). RNK_ChainCode traces the outer boundary of
+ * the first 255 object found in rect (bounds inclusive) and stores up to
+ * maxCount codes and the pixel each reaches; codes and points need room for
+ * maxCount + 1 entries. *count receives the number of codes stored. */
+RANOKE_API void RNK_ChainCode(unsigned char* image, int width, int height, tagRECT rect,
+                              int* codes, tagPOINT* points, int* count, int maxCount);
+/* Perimeter (1 per even code, sqrt 2 per odd code), signed enclosed area
+ * (positive for the traces of RNK_ChainCode) and perimeter^2 / (4 pi area). */
+RANOKE_API double RNK_GetPerimeter(int* codes, int n);
+RANOKE_API double RNK_GetArea(int* codes, int n);
+RANOKE_API double RNK_GetCompactness(int* codes, int n);
+
+/* Smoothing of width x height images; dst must not overlap src.
+ * RNK_Smoothing writes only rows and columns radius .. size - 1 - radius (box
+ * mean, rounded); the others copy src and then filter the interior: 3 x 3
+ * binomial, 5 x 5 weighted (weights sum 216, divided by 255), 3 x 3 median. */
+RANOKE_API void RNK_Smoothing(unsigned char* src, unsigned char* dst, int width, int height, int radius);
+RANOKE_API void RNK_SmoothingII(unsigned char* src, unsigned char* dst, int width, int height);
+RANOKE_API void RNK_Smoothing5x5(unsigned char* src, unsigned char* dst, int width, int height);
+RANOKE_API void RNK_MedianFilter(unsigned char* src, int width, int height, unsigned char* dst);
+RANOKE_API void RNK_SmoothingFilter(unsigned char* src, int width, int height, unsigned char* dst);
+/* Quicksort of values[first .. last] (inclusive), ascending when ascending != 0. */
+RANOKE_API void RNK_Sort(int* values, int first, int last, int ascending);
+
+/* Sharpening (copy, then the clamped kernel on the interior) and histogram
+ * equalisation of width x height images; dst must not overlap src. */
+RANOKE_API void RNK_Sharpen1(unsigned char* src, unsigned char* dst, int width, int height);
+RANOKE_API void RNK_Sharpen2(unsigned char* src, unsigned char* dst, int width, int height);
+RANOKE_API void RNK_Sharpen3(unsigned char* src, unsigned char* dst, int width, int height);
+RANOKE_API void RNK_Sharpen4(unsigned char* src, unsigned char* dst, int width, int height, double amount);
+RANOKE_API void RNK_HistogramEqualize(unsigned char* src, unsigned char* dst, int width, int height);
+
+/* Geometric transforms. Output sizes: zoom (width * factorX) x (height * factorY);
+ * zoom-out (width / stepX) x ceil(height / stepY); rotation width x height
+ * about ((width + 1) / 2, (height + 1) / 2), degrees counter-clockwise;
+ * block blockWidth x blockHeight (returns 1 copied, 0 when it does not fit). */
+RANOKE_API void RNK_ZoomImageBilinear(unsigned char* src, int width, int height, unsigned char* dst,
+                                      int factorX, int factorY);
+RANOKE_API void RNK_ZoomOutImage(unsigned char* src, int width, int height, unsigned char* dst,
+                                 int stepX, int stepY);
+RANOKE_API void RNK_Rotate(unsigned char* src, unsigned char* dst, int width, int height, double degrees);
+RANOKE_API int RNK_GetImageBlock(unsigned char* src, int width, int height, unsigned char* dst,
+                                 int x, int y, int blockWidth, int blockHeight);
+
+/* Statistics on rect (bounds inclusive, stride given). The projections add the
+ * 255 pixels of each column / row to counts (never cleared); RNK_GetImageSum
+ * counts the pixels equal to value. Union: pixel-wise maximum, returns 1 done,
+ * 0 image1 null, -1 image2 null, -2 result / accumulator null. */
+RANOKE_API void RNK_VertProjection(unsigned char* image, int* counts, tagRECT rect, int stride);
+RANOKE_API void RNK_HorizProjection(unsigned char* image, int* counts, tagRECT rect, int stride);
+RANOKE_API int RNK_GetImageSum(unsigned char* image, int stride, tagRECT rect, int value);
+RANOKE_API int RNK_UnionImage(unsigned char* image1, unsigned char* image2, int width, int height,
+                              unsigned char* result);
+RANOKE_API int RNK_UnionImageSequence(unsigned char* image, int width, int height, unsigned char* accumulator);
+
+/* Drawing: values are stored as their low byte; points are not clipped.
+ * Segments start at p1 and stop short of p2; the dotted one leaves out every
+ * fourth point. RNK_FillImageBoundary replaces the runs of `from` that start
+ * at the border by `to` (columns down, columns up, rows right, rows left). */
+RANOKE_API void RNK_MakeImageFromPoints(tagPOINT* points, unsigned char* image, int n, int stride, int value);
+RANOKE_API void RNK_DisplayStraightLineOnImage(unsigned char* image, int stride, tagPOINT p1, tagPOINT p2,
+                                               int value);
+RANOKE_API void RNK_DisplayDotLineOnImage(unsigned char* image, int stride, tagPOINT p1, tagPOINT p2, int value);
+RANOKE_API void RNK_FillImageBoundary(unsigned char* image, int width, int height, int from, int to);
+
 /* (end of filter operators) */
 
 #endif /* __cplusplus */

@@ -1,0 +1,43 @@
+/*
+ * filters_common.h - what the filter, transform, statistics and drawing
+ * operators of Ranoke share: byte offsets of pixels (formed in 64 bits, so
+ * large images never overflow the index), clamping to a gray value and the
+ * library's real-to-integer conversion.
+ */
+#ifndef RANOKE_FILTERS_COMMON_H
+#define RANOKE_FILTERS_COMMON_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "real_to_int.h"
+
+namespace ranoke {
+namespace filters {
+
+// Byte offset of pixel (x, y) in an image with the given row stride.
+inline ptrdiff_t PixelOffset(int64_t x, int64_t y, int64_t stride) {
+    return static_cast<ptrdiff_t>(y * stride + x);
+}
+
+// Number of pixels of a width x height image, 0 for a non-positive size.
+inline size_t PixelCount(int width, int height) {
+    if (width <= 0 || height <= 0) return 0;
+    return static_cast<size_t>(width) * static_cast<size_t>(height);
+}
+
+// 255 above 255, 0 below 0, else the value.
+inline uint8_t ClampToGray(int64_t v) {
+    if (v > 255) return 255;
+    if (v < 0) return 0;
+    return static_cast<uint8_t>(v);
+}
+
+// Truncation toward zero of a real, saturating and 0 for NaN (the one
+// real-to-integer conversion of these operators).
+inline int32_t Trunc(double v) { return vision::TruncToInt(v); }
+
+}  // namespace filters
+}  // namespace ranoke
+
+#endif  // RANOKE_FILTERS_COMMON_H

@@ -1,0 +1,30 @@
+/*
+ * smoothing.h - the smoothing kernels of Ranoke, shared with the sharpening
+ * operators and the tests that hold the fast forms equal to the reference
+ * forms.
+ */
+#ifndef RANOKE_SMOOTHING_H
+#define RANOKE_SMOOTHING_H
+
+#include <cstdint>
+
+namespace ranoke {
+namespace filters {
+
+// Box mean of radius r: writes rows and columns r .. size - 1 - r of dst with
+// the rounded mean of the (2r + 1)^2 window; other dst pixels are left alone.
+void BoxMean(const uint8_t* src, uint8_t* dst, int width, int height, int radius);
+void BoxMeanReference(const uint8_t* src, uint8_t* dst, int width, int height, int radius);
+
+// 3 x 3 median of the interior (rows and columns 1 .. size - 2); other dst
+// pixels are left alone.
+void MedianInterior(const uint8_t* src, uint8_t* dst, int width, int height);
+void MedianInteriorReference(const uint8_t* src, uint8_t* dst, int width, int height);
+
+// The library's quicksort of values[first .. last], both inclusive.
+void QuickSort(int* values, int first, int last, bool ascending);
+
+}  // namespace filters
+}  // namespace ranoke
+
+#endif  // RANOKE_SMOOTHING_H

@@ -1,0 +1,9 @@
+# Ranoke's chain-code, filter, sharpening, transform, statistics and drawing
+# operators, one source file per topic.
+list(APPEND RANOKE_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/chain_code.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/smoothing.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sharpening.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/transforms.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/statistics.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/drawing.cpp)

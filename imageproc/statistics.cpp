@@ -1,0 +1,72 @@
+/*
+ * statistics.cpp - pixel counts in a rectangle and the pixel-wise maximum of
+ * images.
+ *
+ * The projections add the 255 pixels of each column or row of an inclusive
+ * rectangle to the caller's counters (never cleared, so calls accumulate);
+ * the count of one gray value and the unions are single passes, O(pixels).
+ */
+#include <cstddef>
+
+#include "filters_common.h"
+#include "ranoke.h"
+
+namespace ranoke {
+namespace filters {
+namespace {
+
+// Adds 1 to counts[x - left] (columns) or counts[y - top] (rows) for every 255 pixel.
+void Project(const uint8_t* image, int* counts, const tagRECT& rect, int stride, bool columns) {
+    for (int64_t y = rect.top; y <= rect.bottom; ++y) {
+        const uint8_t* row = image + PixelOffset(0, y, stride);
+        for (int64_t x = rect.left; x <= rect.right; ++x)
+            if (row[x] == 255) ++counts[columns ? x - rect.left : y - rect.top];
+    }
+}
+
+int CountValue(const uint8_t* image, int stride, const tagRECT& rect, int value) {
+    if (value < 0 || value > 255) return 0;
+    int count = 0;
+    for (int64_t y = rect.top; y <= rect.bottom; ++y) {
+        const uint8_t* row = image + PixelOffset(0, y, stride);
+        for (int64_t x = rect.left; x <= rect.right; ++x)
+            if (row[x] == value) ++count;
+    }
+    return count;
+}
+
+void Maximum(const uint8_t* a, const uint8_t* b, uint8_t* out, size_t n) {
+    for (size_t k = 0; k < n; ++k) out[k] = a[k] > b[k] ? a[k] : b[k];
+}
+
+}  // namespace
+}  // namespace filters
+}  // namespace ranoke
+
+using namespace ranoke::filters;
+
+void RNK_VertProjection(unsigned char* image, int* counts, tagRECT rect, int stride) {
+    Project(image, counts, rect, stride, true);
+}
+
+void RNK_HorizProjection(unsigned char* image, int* counts, tagRECT rect, int stride) {
+    Project(image, counts, rect, stride, false);
+}
+
+int RNK_GetImageSum(unsigned char* image, int stride, tagRECT rect, int value) {
+    return CountValue(image, stride, rect, value);
+}
+
+int RNK_UnionImage(unsigned char* image1, unsigned char* image2, int width, int height, unsigned char* result) {
+    if (image1 == nullptr) return 0;
+    if (image2 == nullptr) return -1;
+    if (result == nullptr) return -2;
+    Maximum(image1, image2, result, PixelCount(width, height));
+    return 1;
+}
+
+int RNK_UnionImageSequence(unsigned char* image, int width, int height, unsigned char* accumulator) {
+    if (accumulator == nullptr) return -2;
+    Maximum(accumulator, image, accumulator, PixelCount(width, height));
+    return 1;
+}
