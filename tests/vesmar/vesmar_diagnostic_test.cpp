@@ -1,0 +1,43 @@
+// The diagnostic build of Vesmar's units: trace lines on standard error and
+// assertions that name the module and line.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "band_image.h"
+#include "meas_line.h"
+#include "meas_object.h"
+#include "vesmar.h"
+
+namespace {
+
+TEST(VesmarDiagnostics, ValidationAndRunTraceLines) {
+    int handle = 0;
+    ASSERT_EQ(VesmarAlloc(&handle, 2, 640, 480), 1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(VesmarFindMarker(handle, nullptr), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "\nMeasure Data invalid!!!\n\nparam : -17");
+
+    std::vector<uint8_t> img = vesmar_test::BandImage(640, 480, vesmar_test::Band{});
+    int left = 250, top = 100, right = 390, bottom = 380, kind = 2;
+    VesmarSetParam(handle, VESMAR_PARAM_ROI_TOP_LEFT, &left, &top);
+    VesmarSetParam(handle, VESMAR_PARAM_ROI_BOTTOM_RIGHT, &right, &bottom);
+    VesmarSetParam(handle, VESMAR_PARAM_EDGE_KIND, &kind, nullptr);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(VesmarFindMarker(handle, img.data()), 1);
+    const std::string trace = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(trace.rfind("\nparam : 1\ndata:(640, 480): ", 0), 0u) << trace;
+    // The profile positions of the two steps close the run.
+    EXPECT_NE(trace.find("  "), std::string::npos) << trace;
+    EXPECT_EQ(trace.back(), '\n');
+    EXPECT_EQ(VesmarFree(handle), 1);
+}
+
+TEST(VesmarDiagnosticsDeathTest, AssertionNamesModuleAndLine) {
+    vesmar::MeasLine line;
+    EXPECT_DEATH(line.SetPoints(3, 4, 3, 4), "meas_line\\.cpp, line [0-9]+");
+    vesmar::MeasLine unattached;
+    EXPECT_DEATH(unattached.MeasureAt(vesmar::MeasPoint(1, 1, 0), 0), "line_sampling\\.cpp");
+}
+
+}  // namespace

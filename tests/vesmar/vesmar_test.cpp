@@ -1,0 +1,397 @@
+// Vesmar through its six exports, loaded by file name as a host does. Each
+// test runs in a fresh process, so the registry starts empty.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "band_image.h"
+#include "host_test.h"
+#include "vesmar.h"
+
+namespace {
+
+using vesmar_test::Band;
+using vesmar_test::BandImage;
+
+struct Vesmar {
+    vision_host::LoadedLibrary lib{vision_test::LibraryPath("Vesmar")};
+    decltype(&VesmarAlloc) alloc = lib.Get<decltype(VesmarAlloc)>("VesmarAlloc");
+    decltype(&VesmarFree) free = lib.Get<decltype(VesmarFree)>("VesmarFree");
+    decltype(&VesmarSetParam) set = lib.Get<decltype(VesmarSetParam)>("VesmarSetParam");
+    decltype(&VesmarGetParam) get = lib.Get<decltype(VesmarGetParam)>("VesmarGetParam");
+    decltype(&VesmarInquire) inquire = lib.Get<decltype(VesmarInquire)>("VesmarInquire");
+    decltype(&VesmarFindMarker) find = lib.Get<decltype(VesmarFindMarker)>("VesmarFindMarker");
+
+    int Alloc(int type = 2, int w = 640, int h = 480) {
+        int handle = -1;
+        EXPECT_EQ(alloc(&handle, type, w, h), 1);
+        return handle;
+    }
+    void Set(int h, int id, int v1, int v2 = 0) { set(h, id, &v1, &v2); }
+    std::pair<int, int> Get(int h, int id, int init = -99) {
+        int a = init, b = init;
+        get(h, id, &a, &b);
+        return {a, b};
+    }
+    void SetRoi(int h, int left, int top, int right, int bottom) {
+        Set(h, VESMAR_PARAM_ROI_TOP_LEFT, left, top);
+        Set(h, VESMAR_PARAM_ROI_BOTTOM_RIGHT, right, bottom);
+    }
+    // A type-2 object set up for a refined measurement.
+    int Measurer(int orientation, int left, int top, int right, int bottom, int w = 640, int h = 480) {
+        const int handle = Alloc(2, w, h);
+        SetRoi(handle, left, top, right, bottom);
+        Set(handle, VESMAR_PARAM_ORIENTATION, orientation);
+        Set(handle, VESMAR_PARAM_EDGE_KIND, 2);
+        Set(handle, VESMAR_PARAM_EDGE_METHOD, 0);
+        Set(handle, VESMAR_PARAM_SAMPLE_METHOD, 0);
+        return handle;
+    }
+    double Distance(int h) {
+        double d = std::numeric_limits<double>::quiet_NaN();
+        EXPECT_EQ(inquire(h, VESMAR_INQUIRE_DISTANCE, &d, nullptr), 1);
+        return d;
+    }
+};
+
+// Every result of an object, for comparing runs.
+struct Results {
+    double distance = 0, slopes[3] = {}, intercepts[3] = {}, sx[3] = {}, sy[3] = {}, ex[3] = {}, ey[3] = {};
+    static Results Of(Vesmar& v, int h) {
+        Results r;
+        v.inquire(h, VESMAR_INQUIRE_DISTANCE, &r.distance, nullptr);
+        v.inquire(h, VESMAR_INQUIRE_LINES, r.slopes, r.intercepts);
+        v.inquire(h, VESMAR_INQUIRE_START_POINTS, r.sx, r.sy);
+        v.inquire(h, VESMAR_INQUIRE_END_POINTS, r.ex, r.ey);
+        return r;
+    }
+    bool operator==(const Results& o) const { return std::memcmp(this, &o, sizeof *this) == 0; }
+};
+
+TEST(VesmarRegistry, LowestFreeHandleInCreationOrder) {
+    Vesmar v;
+    EXPECT_EQ(v.free(1), 0);  // empty registry
+    EXPECT_EQ(v.Alloc(), 1);
+    EXPECT_EQ(v.Alloc(), 2);
+    EXPECT_EQ(v.Alloc(), 3);
+    EXPECT_EQ(v.free(2), 1);
+    EXPECT_EQ(v.free(2), 0);
+    EXPECT_EQ(v.Alloc(), 2);
+    EXPECT_EQ(v.Alloc(), 4);
+    EXPECT_EQ(v.free(1), 1);
+    EXPECT_EQ(v.free(3), 1);
+    EXPECT_EQ(v.Alloc(), 1);
+    for (int h : {1, 2, 4}) EXPECT_EQ(v.free(h), 1);
+}
+
+TEST(VesmarRegistry, UnknownHandlesAndNullArguments) {
+    Vesmar v;
+    double d = 0;
+    unsigned char px = 0;
+    EXPECT_EQ(v.alloc(nullptr, 2, 640, 480), 0);  // creates nothing
+    EXPECT_EQ(v.inquire(0, VESMAR_INQUIRE_DISTANCE, &d, nullptr), -1);
+    EXPECT_EQ(v.find(1, &px), -1);
+    const int h = v.Alloc();
+    EXPECT_EQ(h, 1);
+    v.Set(7, VESMAR_PARAM_EDGE_METHOD, 5);  // not registered: nothing happens
+    EXPECT_EQ(v.Get(h, VESMAR_PARAM_EDGE_METHOD).first, 0);
+    int out = 3;
+    v.get(7, VESMAR_PARAM_EDGE_METHOD, &out, nullptr);
+    EXPECT_EQ(out, 3);
+
+    // Null value and output pointers do nothing.
+    int one = 1;
+    v.set(h, VESMAR_PARAM_EDGE_METHOD, nullptr, nullptr);
+    v.set(h, VESMAR_PARAM_ROI_TOP_LEFT, &one, nullptr);
+    v.set(h, VESMAR_PARAM_RAMP, &one, nullptr);
+    v.get(h, VESMAR_PARAM_EDGE_METHOD, nullptr, nullptr);
+    v.get(h, VESMAR_PARAM_ROI_TOP_LEFT, &out, nullptr);
+    EXPECT_EQ(out, 3);
+    EXPECT_EQ(v.Get(h, VESMAR_PARAM_ROI_TOP_LEFT), std::make_pair(0, 0));
+    EXPECT_EQ(v.inquire(h, VESMAR_INQUIRE_DISTANCE, nullptr, nullptr), 0);
+    EXPECT_EQ(v.inquire(h, VESMAR_INQUIRE_LINES, &d, nullptr), 0);
+    EXPECT_EQ(v.free(h), 1);
+}
+
+TEST(VesmarParams, SetAndGetByTable) {
+    Vesmar v;
+    const int h = v.Alloc(0);
+    struct Case { int id, v1, v2; bool two; } cases[] = {
+        {VESMAR_PARAM_EDGE_METHOD, 3, 0, false},   {VESMAR_PARAM_SAMPLE_METHOD, 2, 0, false},
+        {VESMAR_PARAM_AUX_POINT_A, 11, 12, true},  {VESMAR_PARAM_ROI_TOP_LEFT, 13, 14, true},
+        {VESMAR_PARAM_ROI_BOTTOM_RIGHT, 15, 16, true}, {VESMAR_PARAM_AUX_POINT_B, 17, 18, true},
+        {VESMAR_PARAM_EDGE_KIND, -4, 0, false},    {VESMAR_PARAM_ORIENTATION, 99, 0, false},
+    };
+    for (const Case& c : cases) {
+        v.Set(h, c.id, c.v1, c.v2);
+        auto got = v.Get(h, c.id);
+        EXPECT_EQ(got.first, c.v1) << "id " << c.id;
+        EXPECT_EQ(got.second, c.two ? c.v2 : -99) << "id " << c.id;
+    }
+    // Unknown ids do nothing; the ramp is set but cannot be read back.
+    int ramp1[2] = {10, 100}, ramp2[2] = {3, 20};
+    v.set(h, VESMAR_PARAM_RAMP, ramp1, ramp2);
+    EXPECT_EQ(v.Get(h, VESMAR_PARAM_RAMP), std::make_pair(-99, -99));
+    for (int id : {0, 11, -1}) {
+        v.Set(h, id, 5, 5);
+        EXPECT_EQ(v.Get(h, id), std::make_pair(-99, -99));
+    }
+    // Auxiliary point B only while the type is 0.
+    v.Set(h, VESMAR_PARAM_TYPE, 2);
+    EXPECT_EQ(v.Get(h, VESMAR_PARAM_TYPE).first, 2);
+    v.Set(h, VESMAR_PARAM_AUX_POINT_B, 1, 2);
+    EXPECT_EQ(v.Get(h, VESMAR_PARAM_AUX_POINT_B), std::make_pair(-99, -99));
+    v.Set(h, VESMAR_PARAM_TYPE, 0);
+    EXPECT_EQ(v.Get(h, VESMAR_PARAM_AUX_POINT_B), std::make_pair(17, 18));
+    v.free(h);
+}
+
+TEST(VesmarFindMarker, TypesZeroAndOneAcceptWithoutMeasuring) {
+    Vesmar v;
+    std::vector<uint8_t> img = BandImage(640, 480, Band{});
+    for (int type : {0, 1}) {
+        const int h = v.Alloc(type);
+        v.SetRoi(h, 250, 100, 390, 380);
+        EXPECT_EQ(v.find(h, img.data()), 1);
+        double d = -1, a[3] = {-1, -1, -1}, b[3] = {-1, -1, -1};
+        EXPECT_EQ(v.inquire(h, VESMAR_INQUIRE_DISTANCE, &d, nullptr), 0);
+        EXPECT_EQ(v.inquire(h, VESMAR_INQUIRE_LINES, a, b), 0);
+        EXPECT_EQ(d, -1);
+        EXPECT_EQ(v.inquire(h, VESMAR_INQUIRE_START_POINTS, a, b), type == 1 ? 1 : 0);
+        EXPECT_EQ(v.inquire(h, VESMAR_INQUIRE_END_POINTS, a, b), type == 1 ? 1 : 0);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(a[i], type == 1 ? 0.0 : -1.0);
+            EXPECT_EQ(b[i], type == 1 ? 0.0 : -1.0);
+        }
+        v.free(h);
+    }
+}
+
+TEST(VesmarFindMarker, InvalidParametersReturnZeroAndKeepResults) {
+    Vesmar v;
+    std::vector<uint8_t> img = BandImage(640, 480, Band{});
+    const int h = v.Measurer(0, 250, 100, 390, 380);
+    EXPECT_EQ(v.find(h, nullptr), 0);  // no image
+    ASSERT_EQ(v.find(h, img.data()), 1);
+    const Results before = Results::Of(v, h);
+    ASSERT_NEAR(before.distance, 20.0, 0.5);
+
+    struct Change { int id, v1, v2; } refused[] = {
+        {VESMAR_PARAM_ROI_TOP_LEFT, -1, 100},        {VESMAR_PARAM_ROI_BOTTOM_RIGHT, 390, 0},
+        {VESMAR_PARAM_TYPE, 3, 0},                   {VESMAR_PARAM_ORIENTATION, 11, 0},
+        {VESMAR_PARAM_EDGE_METHOD, 11, 0},           {VESMAR_PARAM_SAMPLE_METHOD, -1, 0},
+        {VESMAR_PARAM_EDGE_KIND, 11, 0},             {VESMAR_PARAM_AUX_POINT_A, 0, 8193},
+        // ROIs that leave the image
+        {VESMAR_PARAM_ROI_BOTTOM_RIGHT, 640, 380},   {VESMAR_PARAM_ROI_BOTTOM_RIGHT, 390, 480},
+        {VESMAR_PARAM_ROI_TOP_LEFT, 640, 100},       {VESMAR_PARAM_ROI_TOP_LEFT, 250, 480},
+    };
+    std::vector<uint8_t> flat(img.size(), 90);
+    for (const Change& c : refused) {
+        const auto saved = v.Get(h, c.id);
+        v.Set(h, c.id, c.v1, c.v2);
+        EXPECT_EQ(v.find(h, flat.data()), 0) << "id " << c.id << " " << c.v1 << " " << c.v2;
+        v.Set(h, c.id, saved.first, saved.second);
+        EXPECT_TRUE(Results::Of(v, h) == before) << "id " << c.id << " " << c.v1 << " " << c.v2;
+    }
+    // The ROI may reach the last row and column.
+    v.SetRoi(h, 250, 100, 639, 479);
+    EXPECT_EQ(v.find(h, img.data()), 1);
+    v.free(h);
+}
+
+TEST(VesmarFindMarker, SearchWithoutBandKeepsEarlierResults) {
+    Vesmar v;
+    std::vector<uint8_t> img = BandImage(640, 480, Band{});
+    std::vector<uint8_t> flat(img.size(), 120);
+    const int h = v.Measurer(0, 250, 100, 390, 380);
+    ASSERT_EQ(v.find(h, img.data()), 1);
+    const Results before = Results::Of(v, h);
+    // No edges, an inverted ROI, a ROI too small, an orientation without a
+    // scan: accepted, nothing found, results stay.
+    EXPECT_EQ(v.find(h, flat.data()), 1);
+    EXPECT_TRUE(Results::Of(v, h) == before);
+    v.SetRoi(h, 390, 380, 250, 100);
+    EXPECT_EQ(v.find(h, img.data()), 1);
+    EXPECT_TRUE(Results::Of(v, h) == before);
+    v.SetRoi(h, 250, 100, 390, 109);  // too few rows for eight edge points
+    EXPECT_EQ(v.find(h, img.data()), 1);
+    EXPECT_TRUE(Results::Of(v, h) == before);
+    v.SetRoi(h, 250, 100, 390, 380);
+    v.Set(h, VESMAR_PARAM_ORIENTATION, 2);
+    EXPECT_EQ(v.find(h, img.data()), 1);
+    EXPECT_TRUE(Results::Of(v, h) == before);
+    v.free(h);
+}
+
+TEST(VesmarFindMarker, OddSizesNeverCrash) {
+    Vesmar v;
+    const int sizes[][2] = {{0, 480}, {640, 0}, {-5, -5}, {100000, 100000}, {8193, 10}, {46341, 46341}};
+    std::vector<uint8_t> px(64, 0);
+    for (auto [w, h] : sizes) {
+        int handle = -1;
+        if (v.alloc(&handle, 2, w, h) != 1) continue;  // refusing creation is fine too
+        v.SetRoi(handle, 0, 0, 5, 5);
+        EXPECT_EQ(v.find(handle, px.data()), 0) << w << " x " << h;
+        EXPECT_EQ(v.free(handle), 1);
+    }
+}
+
+// The measured width of a band with refinement on (edge kind 2, method 0).
+struct EndToEnd {
+    const char* name;
+    int orientation;
+    Band band;
+    int roi[4];
+};
+
+Band Make(double cx, double cy, double angle, double width, int band, int background, int noise) {
+    Band b;
+    b.cx = cx;
+    b.cy = cy;
+    b.angle = angle;
+    b.width = width;
+    b.band = band;
+    b.background = background;
+    b.noise = noise;
+    b.seed = uint32_t(cx * 7 + width);
+    return b;
+}
+
+// The coarse scan's threshold is low on a dark background (about 10 at a
+// mean of 70), so bright bands on dark get little noise here.
+TEST(VesmarEndToEnd, MeasuredWidthWithinHalfAPixel) {
+    const double kHalf = M_PI / 2;
+    const EndToEnd cases[] = {
+        {"vertical dark", 0, Make(320, 240, 0, 20, 40, 200, 0), {250, 100, 390, 380}},
+        {"vertical bright", 0, Make(320, 240, 0, 24, 210, 60, 0), {250, 100, 390, 380}},
+        {"vertical dark noisy", 0, Make(300, 240, 0, 16, 50, 190, 8), {230, 60, 370, 420}},
+        {"tilted dark noisy", 0, Make(320, 240, 0.08, 20, 40, 200, 6), {240, 100, 400, 380}},
+        {"tilted bright", 0, Make(330, 240, -0.12, 30, 220, 40, 2), {240, 120, 420, 360}},
+        {"horizontal dark", 1, Make(320, 240, kHalf, 20, 40, 200, 0), {100, 170, 540, 310}},
+        {"horizontal bright noisy", 1, Make(320, 250, kHalf, 18, 200, 70, 3), {120, 180, 520, 320}},
+        {"near-horizontal dark noisy", 1, Make(320, 240, kHalf + 0.05, 22, 30, 180, 6), {150, 160, 490, 320}},
+    };
+    for (const EndToEnd& c : cases) {
+        Vesmar v;
+        std::vector<uint8_t> img = BandImage(640, 480, c.band);
+        const int h = v.Measurer(c.orientation, c.roi[0], c.roi[1], c.roi[2], c.roi[3]);
+        ASSERT_EQ(v.find(h, img.data()), 1) << c.name;
+        const Results r = Results::Of(v, h);
+        EXPECT_NEAR(r.distance, c.band.width, 0.5) << c.name;
+        // The first edge line lies left of (orientation 0) or above
+        // (orientation 1) the second, the centre line between them.
+        const double first = c.orientation == 0 ? (r.sx[0] + r.ex[0]) / 2 : (r.sy[0] + r.ey[0]) / 2;
+        const double centre = c.orientation == 0 ? (r.sx[1] + r.ex[1]) / 2 : (r.sy[1] + r.ey[1]) / 2;
+        const double second = c.orientation == 0 ? (r.sx[2] + r.ex[2]) / 2 : (r.sy[2] + r.ey[2]) / 2;
+        EXPECT_LT(first, centre) << c.name;
+        EXPECT_LT(centre, second) << c.name;
+        // A repeated run gives the same results bit for bit.
+        ASSERT_EQ(v.find(h, img.data()), 1);
+        EXPECT_TRUE(Results::Of(v, h) == r) << c.name;
+        v.free(h);
+    }
+}
+
+TEST(VesmarEndToEnd, CoarseLinesWithoutRefinement) {
+    Vesmar v;
+    Band b;
+    b.cx = 109.5;  // dark columns 100 .. 119
+    b.sigma = 0;
+    std::vector<uint8_t> img = BandImage(640, 480, b);
+    const int h = v.Measurer(0, 50, 100, 170, 300);
+    v.Set(h, VESMAR_PARAM_EDGE_METHOD, 1);
+    ASSERT_EQ(v.find(h, img.data()), 1);
+    const Results r = Results::Of(v, h);
+    for (int i : {0, 2}) {
+        EXPECT_EQ(r.sy[i], 100.0);
+        EXPECT_EQ(r.ey[i], 300.0);
+    }
+    // The first edge from the left is column 99, from the right column 120.
+    EXPECT_NEAR(r.sx[0], 99.0, 1e-9);
+    EXPECT_NEAR(r.sx[2], 120.0, 1e-9);
+    EXPECT_NEAR(r.distance, 21.0, 1e-9);
+    EXPECT_NEAR(r.sx[1], 109.5, 1e-9);
+    EXPECT_NEAR(r.ex[1], 109.5, 1e-9);
+    // Edge kind 0 finds one step only: the coarse lines stay too.
+    v.Set(h, VESMAR_PARAM_EDGE_METHOD, 0);
+    v.Set(h, VESMAR_PARAM_EDGE_KIND, 0);
+    ASSERT_EQ(v.find(h, img.data()), 1);
+    EXPECT_TRUE(Results::Of(v, h) == r);
+    v.free(h);
+}
+
+TEST(VesmarEndToEnd, HorizontalFirstEdgeReportsTinySlopeAndTrueWidth) {
+    Vesmar v;
+    Band b = vesmar_test::HorizontalBand(240, 20);  // dark rows 230 .. 249
+    b.sigma = 0;
+    b.cy = 239.5;
+    std::vector<uint8_t> img = BandImage(640, 480, b);
+    const int h = v.Measurer(1, 100, 180, 500, 300);
+    ASSERT_EQ(v.find(h, img.data()), 1);
+    const Results r = Results::Of(v, h);
+    EXPECT_NEAR(r.distance, 20.0, 0.5);
+    EXPECT_EQ(r.slopes[0], 1e-50);  // written back by the distance measurement
+    v.free(h);
+}
+
+TEST(VesmarEndToEnd, ImagesSmallerAndLargerThanVga) {
+    Vesmar v;
+    {
+        // The whole image as ROI: sampling stays inside a 120 x 90 image.
+        Band b = Make(60, 45, 0.05, 14, 30, 210, 3);
+        vision_test::GuardedBuffer img(120 * 90);
+        std::vector<uint8_t> pixels = BandImage(120, 90, b);
+        std::memcpy(img.data(), pixels.data(), pixels.size());
+        const int h = v.Measurer(0, 0, 0, 119, 89, 120, 90);
+        ASSERT_EQ(v.find(h, img.data()), 1);
+        EXPECT_TRUE(img.GuardsIntact());
+        v.free(h);
+        const int h2 = v.Measurer(0, 5, 5, 114, 84, 120, 90);
+        ASSERT_EQ(v.find(h2, img.data()), 1);
+        EXPECT_NEAR(v.Distance(h2), 14.0, 0.5);
+        v.free(h2);
+    }
+    {
+        // A band beyond column 638 of a 1024 x 768 image is measured whole.
+        Band b = Make(800, 500, 0, 20, 40, 200, 0);
+        std::vector<uint8_t> img = BandImage(1024, 768, b);
+        const int h = v.Measurer(0, 700, 400, 900, 700, 1024, 768);
+        ASSERT_EQ(v.find(h, img.data()), 1);
+        EXPECT_NEAR(v.Distance(h), 20.0, 0.5);
+        v.free(h);
+    }
+}
+
+TEST(VesmarRelease, PrintsNothing) {
+#if VESMAR_DIAGNOSTICS_BUILD
+    GTEST_SKIP() << "diagnostic build";
+#endif
+    Vesmar v;
+    std::vector<uint8_t> img = BandImage(640, 480, Band{});
+    const int h = v.Measurer(0, 250, 100, 390, 380);
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    v.find(h, nullptr);
+    v.find(h, img.data());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    v.free(h);
+}
+
+TEST(VesmarRegistry, ObjectsStillRegisteredAreFreedOnUnload) {
+    // Under the leak checker an object left registered at unload would be
+    // reported; after reloading the registry is empty again.
+    {
+        Vesmar v;
+        v.Alloc();
+        v.Alloc(0, 8192, 8192);
+    }
+    Vesmar again;
+    EXPECT_EQ(again.Alloc(), 1);
+    again.free(1);
+}
+
+}  // namespace
