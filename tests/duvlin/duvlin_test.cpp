@@ -554,6 +554,12 @@ TEST(DuvlinDilateErode, SameBufferAsInputAndOutput) {
             ASSERT_EQ(op(same.data(), same.data()), 1);
             EXPECT_EQ(same, apart) << "gray " << gray;
         }
+        for (auto* op : {d.open, d.close}) {
+            Image in = src, apart(src.size(), 0);
+            ASSERT_EQ(op(in.data(), apart.data(), 2), 1);
+            ASSERT_EQ(op(in.data(), in.data(), 2), 1);
+            EXPECT_EQ(in, apart) << "gray " << gray;
+        }
         Image a = src, b(src.size());
         ASSERT_EQ(d.topHat(a.data(), b.data()), 1);
         ASSERT_EQ(d.topHat(a.data(), a.data()), 1);
