@@ -1,5 +1,6 @@
 // Duvlin through its ten exports, loaded by file name as a host does. Each
 // test runs in a fresh process, so the state starts at its load-time values.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -117,6 +118,31 @@ TEST(DuvlinState, LoadTimeValues) {
     EXPECT_EQ(std::vector<int>(r, r + 4), std::vector<int>({0, 0, 0, 0}));
     Image in(4, 255), out(4, 9);
     EXPECT_EQ(d.dilate(in.data(), out.data()), 0) << "no element after load";
+}
+
+// Every load starts from the load-time values with no element; the element
+// of the previous load is released when the library leaves the process.
+TEST(DuvlinState, EachLoadStartsAfresh) {
+    const std::string path = vision_test::LibraryPath("Duvlin");
+    auto loaded = [&] {
+        void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+        if (h) dlclose(h);
+        return h != nullptr;
+    };
+    ASSERT_FALSE(loaded());
+    for (int round = 0; round < 3; ++round) {
+        {
+            Duvlin d;
+            EXPECT_EQ(d.Get1(DUVLIN_PARAM_COPY_INPUT), 1) << "load " << round;
+            EXPECT_EQ(d.Get2(DUVLIN_PARAM_ELEMENT_SIZE), std::make_pair(0, 0));
+            Image in(16, 255), out(16, 0);
+            EXPECT_EQ(d.dilate(in.data(), out.data()), 0);
+            d.Set1(DUVLIN_PARAM_COPY_INPUT, 0);
+            d.Setup(4, 4, 9, 7, DUVLIN_SHAPE_DISC);
+            EXPECT_EQ(d.dilate(in.data(), out.data()), 1);
+        }
+        ASSERT_FALSE(loaded()) << "the library stays in the process after dlclose";
+    }
 }
 
 TEST(DuvlinState, NullArgumentCodesOfEveryId) {
