@@ -36,6 +36,12 @@ TEST(VesmarDiagnostics, ValidationAndRunTraceLines) {
 TEST(VesmarDiagnosticsDeathTest, AssertionNamesModuleAndLine) {
     vesmar::MeasLine line;
     EXPECT_DEATH(line.SetPoints(3, 4, 3, 4), "meas_line\\.cpp, line [0-9]+");
+    int handle = 0;
+    ASSERT_EQ(VesmarAlloc(&handle, 2, 64, 48), 1);
+    EXPECT_DEATH(VesmarSetParam(handle, VESMAR_PARAM_EDGE_METHOD, nullptr, nullptr), "meas_object\\.cpp");
+    int one = 1;
+    EXPECT_DEATH(VesmarSetParam(handle, VESMAR_PARAM_ROI_TOP_LEFT, &one, nullptr), "meas_object\\.cpp");
+    VesmarFree(handle);
     vesmar::MeasLine unattached;
     EXPECT_DEATH(unattached.MeasureAt(vesmar::MeasPoint(1, 1, 0), 0), "line_sampling\\.cpp");
 }

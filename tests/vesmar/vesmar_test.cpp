@@ -101,9 +101,17 @@ TEST(VesmarRegistry, UnknownHandlesAndNullArguments) {
     int out = 3;
     v.get(7, VESMAR_PARAM_EDGE_METHOD, &out, nullptr);
     EXPECT_EQ(out, 3);
+    EXPECT_EQ(v.free(h), 1);
+}
 
-    // Null value and output pointers do nothing.
-    int one = 1;
+TEST(VesmarRegistry, NullArgumentsDoNothing) {
+#if VESMAR_DIAGNOSTICS_BUILD
+    GTEST_SKIP() << "a diagnostic build asserts on null arguments";
+#endif
+    Vesmar v;
+    const int h = v.Alloc();
+    int one = 1, out = 3;
+    double d = 0;
     v.set(h, VESMAR_PARAM_EDGE_METHOD, nullptr, nullptr);
     v.set(h, VESMAR_PARAM_ROI_TOP_LEFT, &one, nullptr);
     v.set(h, VESMAR_PARAM_RAMP, &one, nullptr);
