@@ -7,11 +7,13 @@
  * search's left: after a step in direction k the next search starts at
  * k + 6 and ends with the reverse step k + 4 (seven directions). It runs in
  * a trace area two pixels larger than the rectangle on every side, clamped to
- * the image; neighbours outside it count as background. Each (pixel, search
- * start) state is remembered in a bit set over the trace area, so a trace
- * that falls into a cycle which never returns to its start stops there.
- * Cost: O(rectangle) for the start search, O(trace area) for the state set,
- * O(boundary length) for the trace.
+ * the image; neighbours outside it count as background. A trace that falls
+ * into a cycle which never returns to its start stops at the first
+ * (pixel, search start) state it meets again: a trace that runs long is
+ * repeated with those states remembered in a byte per trace-area pixel.
+ * Cost: O(rectangle) for the start search, O(boundary length) for the trace;
+ * O(trace area) more only for a trace that runs past a few times the trace
+ * area's perimeter.
  */
 #include <algorithm>
 #include <cmath>
@@ -35,17 +37,18 @@ struct TraceArea {
     bool Contains(int x, int y) const { return x >= left && x <= right && y >= top && y <= bottom; }
 };
 
-// Traces from start; returns the number of codes stored (at most maxCount).
-int TraceBoundary(const uint8_t* image, int width, const TraceArea& area, tagPOINT start,
-                  int* codes, tagPOINT* points, int maxCount) {
+// Traces from start; returns the number of codes stored (at most maxCount),
+// or -1 when stepLimit steps were taken before the trace ended. With `seen`
+// (one byte per trace-area pixel, all zero) the trace remembers each
+// (pixel, search direction) state and stops on the first one it meets again;
+// without it the trace can only end at a dead end or back at its start.
+int TraceBoundary(const uint8_t* image, int width, const TraceArea& area, tagPOINT start, int* codes,
+                  tagPOINT* points, int maxCount, int64_t stepLimit, std::vector<uint8_t>* seen) {
     const uint8_t v = image[PixelOffset(start.x, start.y, width)];
     const int64_t areaWidth = int64_t(area.right) - area.left + 1;
-    const int64_t areaHeight = int64_t(area.bottom) - area.top + 1;
-    // One byte per trace-area pixel; bit d set once the trace stood there with
-    // search direction d.
-    std::vector<uint8_t> seen(static_cast<size_t>(areaWidth * areaHeight), 0);
+    // Sets bit d of the state byte of (x, y); true when it was set already.
     auto markSeen = [&](int x, int y, int d) {
-        uint8_t& s = seen[static_cast<size_t>((int64_t(y) - area.top) * areaWidth + (x - area.left))];
+        uint8_t& s = (*seen)[static_cast<size_t>((int64_t(y) - area.top) * areaWidth + (x - area.left))];
         const uint8_t bit = uint8_t(1u << d);
         const bool before = (s & bit) != 0;
         s = uint8_t(s | bit);
@@ -55,8 +58,9 @@ int TraceBoundary(const uint8_t* image, int width, const TraceArea& area, tagPOI
     int i = 0;
     int d = 4;
     int cx = start.x, cy = start.y;
-    markSeen(cx, cy, d);
-    for (;;) {
+    if (seen) markSeen(cx, cy, d);
+    for (int64_t steps = 0;; ++steps) {
+        if (steps == stepLimit) return -1;
         codes[i] = -1;
         int k = -1;
         int qx = 0, qy = 0;
@@ -82,9 +86,25 @@ int TraceBoundary(const uint8_t* image, int width, const TraceArea& area, tagPOI
         cx = qx;
         cy = qy;
         if (cx == start.x && cy == start.y) break;
-        if (markSeen(cx, cy, d)) break;  // a cycle that never reaches the start
+        if (seen && markSeen(cx, cy, d)) break;  // a cycle that never reaches the start
     }
     return i;
+}
+
+// Without the state set a trace ends only at a dead end or back at its start;
+// one still running after a few times the trace area's perimeter is traced
+// again with the state set, which stops it at the first repeated state. A
+// trace that repeats a state never reaches its start, so traces that end on
+// their own come out the same either way.
+int TraceFromStart(const uint8_t* image, int width, const TraceArea& area, tagPOINT start, int* codes,
+                   tagPOINT* points, int maxCount) {
+    const int64_t areaWidth = int64_t(area.right) - area.left + 1;
+    const int64_t areaHeight = int64_t(area.bottom) - area.top + 1;
+    const int64_t quickLimit = 8 * (areaWidth + areaHeight) + 1024;
+    int result = TraceBoundary(image, width, area, start, codes, points, maxCount, quickLimit, nullptr);
+    if (result >= 0) return result;
+    std::vector<uint8_t> seen(static_cast<size_t>(areaWidth * areaHeight), 0);
+    return TraceBoundary(image, width, area, start, codes, points, maxCount, -1, &seen);
 }
 
 void ChainCode(const uint8_t* image, int width, int height, const tagRECT& rect, int* codes,
@@ -108,14 +128,14 @@ void ChainCode(const uint8_t* image, int width, int height, const tagRECT& rect,
     }
 
     TraceArea area;
-    area.left = std::min(std::max(rect.left - 2, 0), width - 1);
-    area.right = std::min(rect.right + 2, width - 1);
-    area.top = std::max(rect.top - 2, 0);
-    area.bottom = std::min(rect.bottom + 2, height - 1);
+    area.left = int(std::min<int64_t>(std::max<int64_t>(int64_t(rect.left) - 2, 0), width - 1));
+    area.right = int(std::min<int64_t>(int64_t(rect.right) + 2, width - 1));
+    area.top = int(std::max<int64_t>(int64_t(rect.top) - 2, 0));
+    area.bottom = int(std::min<int64_t>(int64_t(rect.bottom) + 2, height - 1));
 
     int result = 0;
     for (int c = 0; c < found; ++c) {
-        result = TraceBoundary(image, width, area, candidates[c], codes, points, maxCount);
+        result = TraceFromStart(image, width, area, candidates[c], codes, points, maxCount);
         if (result >= kMinimumCodes) break;
     }
     *count = result;

@@ -148,6 +148,35 @@ TEST(RanokeChainCode, TraceCaughtInACycleStopsWithWhatItStored) {
     EXPECT_EQ(shortTrace.count, 2);
 }
 
+TEST(RanokeChainCode, LongBoundaryOfASerpentineIsTracedBackToItsStart) {
+    Ranoke r;
+    // Two-pixel-wide vertical bars joined alternately at the top and bottom:
+    // a boundary of several thousand steps in a 64 x 200 image.
+    const int w = 64, h = 200;
+    Image img(size_t(w) * h, 0);
+    for (int bar = 0; bar * 4 + 1 < w; ++bar) {
+        for (int y = 1; y < h - 1; ++y) img[size_t(y * w + bar * 4)] = img[size_t(y * w + bar * 4 + 1)] = 255;
+        const int joinRow = bar % 2 == 0 ? h - 2 : 1;
+        if (bar * 4 + 5 < w)
+            for (int x = bar * 4; x <= bar * 4 + 5; ++x) img[size_t(joinRow * w + x)] = 255;
+    }
+    const int maxCount = 20000;
+    Trace t = ChainCode(r, img, w, h, tagRECT{0, 0, w - 1, h - 1}, maxCount);
+    ASSERT_GT(t.count, 4000);
+    ASSERT_LT(t.count, maxCount);
+    EXPECT_EQ(t.points[size_t(t.count - 1)].x, 0);  // back at the start (0, 1)
+    EXPECT_EQ(t.points[size_t(t.count - 1)].y, 1);
+    int x = 0, y = 1;
+    const int dx[8] = {1, 1, 0, -1, -1, -1, 0, 1}, dy[8] = {0, -1, -1, -1, 0, 1, 1, 1};
+    for (int i = 0; i < t.count; ++i) {
+        x += dx[t.codes[size_t(i)]];
+        y += dy[t.codes[size_t(i)]];
+        ASSERT_EQ(img[size_t(y * w + x)], 255) << "step " << i;
+        ASSERT_EQ(t.points[size_t(i)].x, x);
+        ASSERT_EQ(t.points[size_t(i)].y, y);
+    }
+}
+
 TEST(RanokeChainCode, StartOnlyInTheRectangleTraceMayLeaveIt) {
     Ranoke r;
     // The rectangle holds only the object's top row; the trace follows it
