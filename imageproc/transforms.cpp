@@ -39,8 +39,8 @@ bool ZoomApplies(int width, int height, int factorX, int factorY) {
     return width >= 2 && height >= 2 && factorX >= 1 && factorY >= 1;
 }
 
+// Each output row holds width / stepX samples, whatever the remainder.
 void ZoomOut(const uint8_t* src, int width, int height, uint8_t* dst, int stepX, int stepY) {
-    if (src == nullptr || dst == nullptr || stepX <= 0 || stepY <= 0) return;
     const int64_t outWidth = width / stepX;
     int64_t k = 0;
     for (int64_t y = 0; y < height; y += stepY, ++k) {
@@ -78,14 +78,10 @@ void Rotate(const uint8_t* src, uint8_t* dst, int width, int height, double degr
     }
 }
 
-int GetImageBlock(const uint8_t* src, int width, int height, uint8_t* dst, int x, int y, int blockWidth,
-                  int blockHeight) {
-    if (x < 0 || y < 0 || blockWidth < 0 || blockHeight < 0) return 0;
-    if (int64_t(width) - x - blockWidth < 0 || int64_t(height) - y - blockHeight < 0) return 0;
-    if (blockWidth == 0 || blockHeight == 0) return 1;
+// Copies blockHeight rows of blockWidth bytes from (x, y) on; the block lies inside the image.
+void CopyImageBlock(const uint8_t* src, int width, uint8_t* dst, int x, int y, int blockWidth, int blockHeight) {
     for (int64_t r = 0; r < blockHeight; ++r)
         std::memcpy(dst + PixelOffset(0, r, blockWidth), src + PixelOffset(x, y + r, width), size_t(blockWidth));
-    return 1;
 }
 
 }  // namespace
@@ -136,6 +132,7 @@ void RNK_ZoomImageBilinear(unsigned char* src, int width, int height, unsigned c
 }
 
 void RNK_ZoomOutImage(unsigned char* src, int width, int height, unsigned char* dst, int stepX, int stepY) {
+    if (src == nullptr || dst == nullptr || stepX <= 0 || stepY <= 0) return;
     ZoomOut(src, width, height, dst, stepX, stepY);
 }
 
@@ -145,5 +142,9 @@ void RNK_Rotate(unsigned char* src, unsigned char* dst, int width, int height, d
 
 int RNK_GetImageBlock(unsigned char* src, int width, int height, unsigned char* dst, int x, int y,
                       int blockWidth, int blockHeight) {
-    return GetImageBlock(src, width, height, dst, x, y, blockWidth, blockHeight);
+    if (x < 0 || y < 0 || blockWidth < 0 || blockHeight < 0) return 0;
+    if (int64_t(width) - x - blockWidth < 0 || int64_t(height) - y - blockHeight < 0) return 0;
+    if (blockWidth == 0 || blockHeight == 0) return 1;
+    CopyImageBlock(src, width, dst, x, y, blockWidth, blockHeight);
+    return 1;
 }

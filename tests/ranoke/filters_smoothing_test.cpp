@@ -49,17 +49,19 @@ TEST(RanokeSmoothing, BoxMeanRoundsHalfUp) {
     }
 }
 
-TEST(RanokeSmoothing, BoxMeanRadiusZeroCopiesAndOversizedRadiusWritesNothing) {
+TEST(RanokeSmoothing, BoxMeanRadiusZeroCopiesAndOversizedOrNegativeRadiusWritesNothing) {
     Ranoke r;
     Image src = vision_test::RandomImage(6, 4, 3);
     GuardedBuffer copy(src.size(), 1);
     r.RNK_Smoothing(src.data(), copy.data(), 6, 4, 0);
     EXPECT_EQ(Contents(copy), src);
 
-    GuardedBuffer untouched(src.size(), 1);
-    r.RNK_Smoothing(src.data(), untouched.data(), 6, 4, 2);  // 5 x 5 window, 4 rows
-    EXPECT_EQ(Contents(untouched), Image(src.size(), 1));
-    EXPECT_TRUE(untouched.GuardsIntact());
+    for (int radius : {2, 3, -1}) {  // a 5 x 5 or 7 x 7 window does not fit 4 rows; no window at all
+        GuardedBuffer untouched(src.size(), 1);
+        r.RNK_Smoothing(src.data(), untouched.data(), 6, 4, radius);
+        EXPECT_EQ(Contents(untouched), Image(src.size(), 1)) << radius;
+        EXPECT_TRUE(untouched.GuardsIntact()) << radius;
+    }
 }
 
 TEST(RanokeSmoothing, BinomialKeepsFlatAreasRoundsAndCopiesTheBorder) {
