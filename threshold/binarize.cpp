@@ -7,11 +7,11 @@
  * range), or one unsigned byte comparison with T clamped to 0 .. 255. The
  * quantized form compares g & mask, mask being the byte with the low `shift`
  * bits cleared (0 for shifts of 8 or more). The fast form applies the
- * comparison to 32 pixels at a time with GCC vector extensions (SSE2 on every
- * x86-64, AVX2 where the processor has it, chosen at load time through
- * target_clones), and writes whole rows at once where the region spans the
- * full width. Cost: one load, compare and store per 32 pixels, memory-bound;
- * O(pixels). The reference forms apply the rule pixel by pixel; both give the
+ * comparison to a vector of pixels at a time with GCC vector extensions: 32
+ * with AVX2 where the processor has it (checked with __builtin_cpu_supports),
+ * else 16 with SSE2, which every x86-64 has; it writes whole rows at once
+ * where the region spans the full width. Cost: one load, and, compare and
+ * store per vector, memory-bound; O(pixels). The reference forms apply the rule pixel by pixel; both give the
  * same bytes, also when source and target are the same buffer.
  */
 #include "binarize.h"
@@ -41,21 +41,29 @@ ByteRule MakeRule(int32_t threshold, int32_t invert) {
     return {Rule::AtMost, uint8_t(threshold)};
 }
 
+typedef uint8_t Bytes16 __attribute__((vector_size(16)));
 typedef uint8_t Bytes32 __attribute__((vector_size(32)));
 
-// d[i] := 255 when (s[i] & mask) >= level (AtLeast) or <= level, else 0.
-// Each block is loaded before it is stored, so d may equal s.
-template <bool kAtLeast>
-inline void CompareRunBody(const uint8_t* s, uint8_t* d, size_t n, uint8_t mask, uint8_t level) {
-    const Bytes32 m = Bytes32{} + mask;
-    const Bytes32 t = Bytes32{} + level;
+// d[i] := 255 when (s[i] & mask) >= level (AtLeast) or <= level, else 0, a
+// vector V of pixels at a time. Each block is loaded before it is stored, so d
+// may equal s. Inlined into each dispatch target so that it is compiled for it.
+template <typename V, bool kAtLeast>
+__attribute__((always_inline)) inline void CompareRunBody(const uint8_t* s, uint8_t* d, size_t n,
+                                                          uint8_t mask, uint8_t level) {
+    constexpr size_t kLanes = sizeof(V);
+    const V m = V{} + mask;
+    const V t = V{} + level;
     size_t i = 0;
-    for (; i + 32 <= n; i += 32) {
-        Bytes32 v;
-        std::memcpy(&v, s + i, 32);
-        v &= m;
-        const Bytes32 r = kAtLeast ? Bytes32(v >= t) : Bytes32(v <= t);
-        std::memcpy(d + i, &r, 32);
+    for (; i + 2 * kLanes <= n; i += 2 * kLanes) {
+        V a, b;
+        std::memcpy(&a, s + i, kLanes);
+        std::memcpy(&b, s + i + kLanes, kLanes);
+        a &= m;
+        b &= m;
+        const V ra = kAtLeast ? V(a >= t) : V(a <= t);
+        const V rb = kAtLeast ? V(b >= t) : V(b <= t);
+        std::memcpy(d + i, &ra, kLanes);
+        std::memcpy(d + i + kLanes, &rb, kLanes);
     }
     for (; i < n; ++i) {
         const uint8_t g = s[i] & mask;
@@ -63,38 +71,53 @@ inline void CompareRunBody(const uint8_t* s, uint8_t* d, size_t n, uint8_t mask,
     }
 }
 
-__attribute__((target_clones("avx2", "default")))
-void AtLeastRun(const uint8_t* s, uint8_t* d, size_t n, uint8_t mask, uint8_t level) {
-    CompareRunBody<true>(s, d, n, mask, level);
+// Every x86-64 processor has SSE2: 16 pixels a vector.
+template <bool kAtLeast>
+void CompareRunSse2(const uint8_t* s, uint8_t* d, size_t n, uint8_t mask, uint8_t level) {
+    CompareRunBody<Bytes16, kAtLeast>(s, d, n, mask, level);
 }
 
-__attribute__((target_clones("avx2", "default")))
-void AtMostRun(const uint8_t* s, uint8_t* d, size_t n, uint8_t mask, uint8_t level) {
-    CompareRunBody<false>(s, d, n, mask, level);
+#if defined(__x86_64__) || defined(__i386__)
+template <bool kAtLeast>
+__attribute__((target("avx2"))) void CompareRunAvx2(const uint8_t* s, uint8_t* d, size_t n,
+                                                    uint8_t mask, uint8_t level) {
+    CompareRunBody<Bytes32, kAtLeast>(s, d, n, mask, level);
+}
+#endif
+
+template <bool kAtLeast>
+void CompareRun(const uint8_t* s, uint8_t* d, size_t n, uint8_t mask, uint8_t level, VectorPath path) {
+#if defined(__x86_64__) || defined(__i386__)
+    if (path == VectorPath::kBest && __builtin_cpu_supports("avx2")) {
+        CompareRunAvx2<kAtLeast>(s, d, n, mask, level);
+        return;
+    }
+#endif
+    CompareRunSse2<kAtLeast>(s, d, n, mask, level);
 }
 
-void ApplyRun(const ByteRule& r, const uint8_t* s, uint8_t* d, size_t n, uint8_t mask) {
+void ApplyRun(const ByteRule& r, const uint8_t* s, uint8_t* d, size_t n, uint8_t mask, VectorPath path) {
     switch (r.rule) {
         case Rule::AllOn: std::memset(d, 255, n); break;
         case Rule::AllOff: std::memset(d, 0, n); break;
-        case Rule::AtLeast: AtLeastRun(s, d, n, mask, r.level); break;
-        case Rule::AtMost: AtMostRun(s, d, n, mask, r.level); break;
+        case Rule::AtLeast: CompareRun<true>(s, d, n, mask, r.level, path); break;
+        case Rule::AtMost: CompareRun<false>(s, d, n, mask, r.level, path); break;
     }
 }
 
 // The rule over the region, rows merged into one run when they are contiguous.
 void ApplyRegion(const uint8_t* source, uint8_t* target, const PixelRegion& region,
-                 const ByteRule& rule, uint8_t mask) {
+                 const ByteRule& rule, uint8_t mask, VectorPath path) {
     if (region.Empty()) return;
     const size_t n = size_t(region.x1 - region.x0);
     if (region.x0 == 0 && region.x1 == region.stride) {
         const int64_t start = int64_t(region.y0) * region.stride;
-        ApplyRun(rule, source + start, target + start, n * size_t(region.y1 - region.y0), mask);
+        ApplyRun(rule, source + start, target + start, n * size_t(region.y1 - region.y0), mask, path);
         return;
     }
     for (int32_t y = region.y0; y < region.y1; ++y) {
         const int64_t row = int64_t(y) * region.stride + region.x0;
-        ApplyRun(rule, source + row, target + row, n, mask);
+        ApplyRun(rule, source + row, target + row, n, mask, path);
     }
 }
 
@@ -113,8 +136,8 @@ void BinarizeRegionReference(const uint8_t* source, uint8_t* target, const Pixel
 }
 
 void BinarizeRegion(const uint8_t* source, uint8_t* target, const PixelRegion& region,
-                    int32_t threshold, int32_t invert) {
-    ApplyRegion(source, target, region, MakeRule(threshold, invert), 0xFF);
+                    int32_t threshold, int32_t invert, VectorPath path) {
+    ApplyRegion(source, target, region, MakeRule(threshold, invert), 0xFF, path);
 }
 
 void QuantizeBinarizeRegionReference(const uint8_t* source, uint8_t* target, const PixelRegion& region,
@@ -132,8 +155,8 @@ void QuantizeBinarizeRegionReference(const uint8_t* source, uint8_t* target, con
 // The coarsened value the reference writes first is overwritten by the
 // binarized one before the call returns, so only the latter is stored.
 void QuantizeBinarizeRegion(const uint8_t* source, uint8_t* target, const PixelRegion& region,
-                            int32_t threshold, int32_t invert, int32_t shift) {
-    ApplyRegion(source, target, region, MakeRule(threshold, invert), QuantizeMask(shift));
+                            int32_t threshold, int32_t invert, int32_t shift, VectorPath path) {
+    ApplyRegion(source, target, region, MakeRule(threshold, invert), QuantizeMask(shift), path);
 }
 
 int32_t ApplyFactor(int32_t selected, double factor, int32_t invert) {

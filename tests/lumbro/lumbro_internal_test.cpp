@@ -59,22 +59,24 @@ std::vector<lumbro::PixelRegion> RegionsOf(int w, int h) {
 
 const int kThresholds[] = {INT_MIN, -1000, -1, 0, 1, 2, 100, 127, 128, 254, 255, 256, 1000, INT_MAX};
 const int kInverts[] = {0, 1, -7};
+const lumbro::VectorPath kPaths[] = {lumbro::VectorPath::kBest, lumbro::VectorPath::kSse2};
 
 TEST(LumbroKernels, FastBinarizationEqualsReferenceOnOddSizesAndRegions) {
     for (const Case& c : kSizes) {
         const vision_test::Image src = vision_test::RandomImage(c.w, c.h, uint32_t(c.w * 131 + c.h));
         for (const auto& r : RegionsOf(c.w, c.h))
             for (int t : kThresholds)
-                for (int inv : kInverts) {
-                    vision_test::Image fast(src.size(), 9), ref(src.size(), 9), inPlace = src;
-                    lumbro::BinarizeRegion(src.data(), fast.data(), r, t, inv);
-                    lumbro::BinarizeRegionReference(src.data(), ref.data(), r, t, inv);
-                    ASSERT_EQ(fast, ref) << c.w << "x" << c.h << " t " << t << " invert " << inv;
-                    vision_test::Image refInPlace = src;
-                    lumbro::BinarizeRegion(inPlace.data(), inPlace.data(), r, t, inv);
-                    lumbro::BinarizeRegionReference(refInPlace.data(), refInPlace.data(), r, t, inv);
-                    ASSERT_EQ(inPlace, refInPlace) << "in place " << c.w << "x" << c.h << " t " << t;
-                }
+                for (int inv : kInverts)
+                    for (auto path : kPaths) {
+                        vision_test::Image fast(src.size(), 9), ref(src.size(), 9), inPlace = src;
+                        lumbro::BinarizeRegion(src.data(), fast.data(), r, t, inv, path);
+                        lumbro::BinarizeRegionReference(src.data(), ref.data(), r, t, inv);
+                        ASSERT_EQ(fast, ref) << c.w << "x" << c.h << " t " << t << " invert " << inv;
+                        vision_test::Image refInPlace = src;
+                        lumbro::BinarizeRegion(inPlace.data(), inPlace.data(), r, t, inv, path);
+                        lumbro::BinarizeRegionReference(refInPlace.data(), refInPlace.data(), r, t, inv);
+                        ASSERT_EQ(inPlace, refInPlace) << "in place " << c.w << "x" << c.h << " t " << t;
+                    }
     }
 }
 
@@ -86,17 +88,18 @@ TEST(LumbroKernels, FastQuantizedBinarizationEqualsReferenceForEveryShift) {
         for (const auto& r : RegionsOf(c.w, c.h))
             for (int s : shifts)
                 for (int t : thresholds)
-                    for (int inv : kInverts) {
-                        vision_test::Image fast(src.size(), 5), ref(src.size(), 5);
-                        lumbro::QuantizeBinarizeRegion(src.data(), fast.data(), r, t, inv, s);
-                        lumbro::QuantizeBinarizeRegionReference(src.data(), ref.data(), r, t, inv, s);
-                        ASSERT_EQ(fast, ref) << "shift " << s << " t " << t << " invert " << inv;
-                        vision_test::Image inPlace = src, refInPlace = src;
-                        lumbro::QuantizeBinarizeRegion(inPlace.data(), inPlace.data(), r, t, inv, s);
-                        lumbro::QuantizeBinarizeRegionReference(refInPlace.data(), refInPlace.data(), r, t,
-                                                                inv, s);
-                        ASSERT_EQ(inPlace, refInPlace) << "in place, shift " << s;
-                    }
+                    for (int inv : kInverts)
+                        for (auto path : kPaths) {
+                            vision_test::Image fast(src.size(), 5), ref(src.size(), 5);
+                            lumbro::QuantizeBinarizeRegion(src.data(), fast.data(), r, t, inv, s, path);
+                            lumbro::QuantizeBinarizeRegionReference(src.data(), ref.data(), r, t, inv, s);
+                            ASSERT_EQ(fast, ref) << "shift " << s << " t " << t << " invert " << inv;
+                            vision_test::Image inPlace = src, refInPlace = src;
+                            lumbro::QuantizeBinarizeRegion(inPlace.data(), inPlace.data(), r, t, inv, s, path);
+                            lumbro::QuantizeBinarizeRegionReference(refInPlace.data(), refInPlace.data(), r, t,
+                                                                    inv, s);
+                            ASSERT_EQ(inPlace, refInPlace) << "in place, shift " << s;
+                        }
     }
 }
 
