@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <random>
 #include <vector>
 
 #include "band_image.h"
@@ -70,6 +72,19 @@ struct Results {
     }
     bool operator==(const Results& o) const { return std::memcmp(this, &o, sizeof *this) == 0; }
 };
+
+Band Make(double cx, double cy, double angle, double width, int band, int background, int noise) {
+    Band b;
+    b.cx = cx;
+    b.cy = cy;
+    b.angle = angle;
+    b.width = width;
+    b.band = band;
+    b.background = background;
+    b.noise = noise;
+    b.seed = uint32_t(cx * 7 + width);
+    return b;
+}
 
 TEST(VesmarRegistry, LowestFreeHandleInCreationOrder) {
     Vesmar v;
@@ -247,6 +262,34 @@ TEST(VesmarFindMarker, OddSizesNeverCrash) {
     }
 }
 
+TEST(VesmarFindMarker, RandomSettingsStayInsideTheImage) {
+    // Random ROIs (also leaving the image), orientations, methods and edge
+    // kinds on small band images held in exact-size buffers: every call
+    // returns 0 or 1, and the address checker sees any stray read.
+    Vesmar v;
+    std::mt19937 gen(7);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(gen); };
+    for (int round = 0; round < 300; ++round) {
+        const int w = pick(8, 70), hgt = pick(8, 60);
+        Band b = Make(pick(0, w), pick(0, hgt), pick(-20, 20) / 10.0, pick(2, 20), pick(0, 255), pick(0, 255), pick(0, 10));
+        std::vector<uint8_t> pixels = BandImage(w, hgt, b);
+        std::unique_ptr<uint8_t[]> img(new uint8_t[pixels.size()]);
+        std::memcpy(img.get(), pixels.data(), pixels.size());
+        const int h = v.Alloc(2, w, hgt);
+        v.SetRoi(h, pick(-2, w + 2), pick(-2, hgt + 2), pick(-2, w + 2), pick(-2, hgt + 2));
+        v.Set(h, VESMAR_PARAM_ORIENTATION, pick(0, 3));
+        v.Set(h, VESMAR_PARAM_SAMPLE_METHOD, pick(0, 5));
+        v.Set(h, VESMAR_PARAM_EDGE_METHOD, pick(0, 1) ? 0 : pick(0, 5));
+        v.Set(h, VESMAR_PARAM_EDGE_KIND, pick(0, 1) ? 2 : pick(0, 3));
+        const int r = v.find(h, img.get());
+        EXPECT_TRUE(r == 0 || r == 1);
+        double d = -1;
+        EXPECT_EQ(v.inquire(h, VESMAR_INQUIRE_DISTANCE, &d, nullptr), 1);
+        EXPECT_FALSE(d < 0);
+        EXPECT_EQ(v.free(h), 1);
+    }
+}
+
 // The measured width of a band with refinement on (edge kind 2, method 0).
 struct EndToEnd {
     const char* name;
@@ -255,18 +298,6 @@ struct EndToEnd {
     int roi[4];
 };
 
-Band Make(double cx, double cy, double angle, double width, int band, int background, int noise) {
-    Band b;
-    b.cx = cx;
-    b.cy = cy;
-    b.angle = angle;
-    b.width = width;
-    b.band = band;
-    b.background = background;
-    b.noise = noise;
-    b.seed = uint32_t(cx * 7 + width);
-    return b;
-}
 
 // The coarse scan's threshold is low on a dark background (about 10 at a
 // mean of 70), so bright bands on dark get little noise here.
