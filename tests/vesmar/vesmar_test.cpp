@@ -306,6 +306,7 @@ TEST(VesmarEndToEnd, MeasuredWidthWithinHalfAPixel) {
     const EndToEnd cases[] = {
         {"vertical dark", 0, Make(320, 240, 0, 20, 40, 200, 0), {250, 100, 390, 380}},
         {"vertical bright", 0, Make(320, 240, 0, 24, 210, 60, 0), {250, 100, 390, 380}},
+        {"vertical dark, ROI from the first column and row", 0, Make(40, 150, 0, 20, 40, 200, 0), {1, 1, 100, 300}},
         {"vertical dark noisy", 0, Make(300, 240, 0, 16, 50, 190, 8), {230, 60, 370, 420}},
         {"tilted dark noisy", 0, Make(320, 240, 0.08, 20, 40, 200, 6), {240, 100, 400, 380}},
         {"tilted bright", 0, Make(330, 240, -0.12, 30, 220, 40, 2), {240, 120, 420, 360}},
