@@ -10,6 +10,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <set>
+
+#include "image_io.h"
 
 #include "libraries.h"
 #include "tool_error.h"
@@ -84,6 +87,34 @@ InputList ExpandInputs(const std::vector<std::string>& args) {
         }
     }
     return list;
+}
+
+std::string ImageToImage::TargetFor(const std::string& input) const {
+    if (!into_folder) return out;
+    const std::string target = out + "/" + BaseName(input);
+    OutputFormatOf(target);
+    return target;
+}
+
+ImageToImage PlanImageToImage(const std::vector<std::string>& paths, const std::string& command) {
+    if (paths.size() < 2) throw ToolError(command + " needs an input image and an output (IN OUT)");
+    ImageToImage plan;
+    plan.out = paths.back();
+    plan.inputs = ExpandInputs(std::vector<std::string>(paths.begin(), paths.end() - 1));
+    struct stat st;
+    const bool out_is_folder = stat(plan.out.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    plan.into_folder = plan.inputs.files.size() > 1 || plan.inputs.from_folder || out_is_folder;
+    if (!plan.into_folder) {
+        OutputFormatOf(plan.out);
+        return plan;
+    }
+    if (!out_is_folder)
+        throw ToolError("with several inputs the output " + plan.out + " must be an existing folder");
+    std::set<std::string> names;
+    for (const std::string& f : plan.inputs.files)
+        if (!names.insert(BaseName(f)).second)
+            throw ToolError("two inputs are named " + BaseName(f) + "; their outputs would collide in " + plan.out);
+    return plan;
 }
 
 int RunBatch(const std::vector<std::string>& files, const OutputOptions& output,

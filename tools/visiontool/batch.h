@@ -29,6 +29,18 @@ struct InputList {
 // without images.
 InputList ExpandInputs(const std::vector<std::string>& args);
 
+// The inputs and outputs of an image-to-image subcommand: "IN OUT" writes
+// the file OUT (or into OUT when it is a folder); several inputs or a folder
+// need an existing output folder and keep their file names there.
+struct ImageToImage {
+    InputList inputs;
+    std::string out;
+    bool into_folder = false;
+    std::string TargetFor(const std::string& input) const;
+};
+// Checks the paths (ToolError) before any image is read.
+ImageToImage PlanImageToImage(const std::vector<std::string>& paths, const std::string& command);
+
 // Runs `measure` for every file and prints the record it returns; returns
 // the exit code. Errors from loading a library end the whole run.
 int RunBatch(const std::vector<std::string>& files, const OutputOptions& output,

@@ -8,9 +8,6 @@
  *
  * Several inputs (or folders) go into the folder OUT under their own names.
  */
-#include <sys/stat.h>
-
-#include <set>
 #include <string>
 #include <vector>
 
@@ -47,11 +44,6 @@ const Method& FindMethod(const std::string& name) {
     throw ToolError("unknown --method " + name);  // CLI11 has checked it already
 }
 
-bool IsDirectory(const std::string& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 struct ThresholdCommand {
     std::vector<std::string> paths;
     std::string method = "otsu";
@@ -81,21 +73,7 @@ struct ThresholdCommand {
     int Run(Tool& tool) {
         const Method& m = FindMethod(method);
         CheckOptions(m);
-        if (paths.size() < 2) throw ToolError("threshold needs an input image and an output (IN OUT)");
-        const std::string out = paths.back();
-        const InputList inputs = ExpandInputs(std::vector<std::string>(paths.begin(), paths.end() - 1));
-        const bool into_folder = inputs.files.size() > 1 || inputs.from_folder || IsDirectory(out);
-        if (into_folder) {
-            if (!IsDirectory(out))
-                throw ToolError("with several inputs the output " + out + " must be an existing folder");
-            std::set<std::string> names;
-            for (const std::string& f : inputs.files)
-                if (!names.insert(BaseName(f)).second)
-                    throw ToolError("two inputs are named " + BaseName(f) + "; their outputs would collide in " +
-                                    out);
-        } else {
-            OutputFormatOf(out);
-        }
+        const ImageToImage plan = PlanImageToImage(paths, "threshold");
 
         const Library& lumbro = tool.libraries.Open("Lumbro");
         auto* set_param = lumbro.Get<decltype(SetThreshParam)>("SetThreshParam");
@@ -103,9 +81,8 @@ struct ThresholdCommand {
         auto* global_binarize = lumbro.Get<decltype(GlobalBinarize)>("GlobalBinarize");
         auto* roi_binarize = lumbro.Get<decltype(ROIBinarize)>("ROIBinarize");
 
-        return RunBatch(inputs.files, output, [&](const std::string& in) {
-            const std::string target_path = into_folder ? out + "/" + BaseName(in) : out;
-            if (into_folder) OutputFormatOf(target_path);
+        return RunBatch(plan.inputs.files, output, [&](const std::string& in) {
+            const std::string target_path = plan.TargetFor(in);
             GrayImage image = ReadImage(in);
             tagRECT r{0, 0, image.width, image.height};
             if (*roi_opt) {

@@ -25,6 +25,8 @@ struct Tool {
 
 // Lumbro: binarization.
 void AddThresholdCommand(CLI::App& app, Tool& tool);
+// Duvlin: morphology and set operations.
+void AddMorphCommand(CLI::App& app, Tool& tool);
 
 }  // namespace visiontool
 

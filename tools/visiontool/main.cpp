@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
         "Exit codes: 0 done, 1 a file or library failed, 2 bad command line or input.");
 
     AddThresholdCommand(app, *tool);
+    AddMorphCommand(app, *tool);
 
     try {
         app.parse(argc, argv);

@@ -1,0 +1,240 @@
+/*
+ * cmd_morph.cpp - the morph subcommand: binary and grayscale morphology with
+ * Duvlin (dilation, erosion, opening, closing, top-hat, gradients) and its
+ * set operations against a second image.
+ *
+ *   visiontool morph IN OUT --op OP [--element rect|disc] [--size WxH]
+ *              [--count N] [--gray] [--foreground F] [--background B]
+ *              [--with IMAGE] [--roi L,T,R,B]
+ *
+ * The whole configuration goes to the library in one MORPH_PARAM record
+ * (DuvlinSet), which also builds the element.
+ */
+#include <string>
+#include <vector>
+
+#include "batch.h"
+#include "commands.h"
+#include "duvlin.h"
+#include "image_io.h"
+#include "options.h"
+#include "output.h"
+#include "tool_error.h"
+
+namespace visiontool {
+
+namespace {
+
+enum class OpKind { kDilate, kErode, kOpen, kClose, kTopHat, kGradient, kSet };
+
+struct MorphOp {
+    const char* name;
+    OpKind kind;
+    int code;  // gradient type or set operation
+    bool needs_second;
+};
+
+constexpr MorphOp kOps[] = {
+    {"dilate", OpKind::kDilate, 0, false},
+    {"erode", OpKind::kErode, 0, false},
+    {"open", OpKind::kOpen, 0, false},
+    {"close", OpKind::kClose, 0, false},
+    {"tophat", OpKind::kTopHat, 0, false},
+    {"outer", OpKind::kGradient, DUVLIN_GRADIENT_OUTER, false},
+    {"inner", OpKind::kGradient, DUVLIN_GRADIENT_INNER, false},
+    {"gradient", OpKind::kGradient, DUVLIN_GRADIENT_FULL, false},
+    {"union", OpKind::kSet, DUVLIN_SET_UNION, true},
+    {"intersection", OpKind::kSet, DUVLIN_SET_INTERSECTION, true},
+    {"complement", OpKind::kSet, DUVLIN_SET_COMPLEMENT, false},
+    {"difference", OpKind::kSet, DUVLIN_SET_DIFFERENCE, true},
+};
+
+const MorphOp& FindOp(const std::string& name) {
+    for (const MorphOp& op : kOps)
+        if (name == op.name) return op;
+    throw ToolError("unknown --op " + name);
+}
+
+std::vector<std::string> OpNames() {
+    std::vector<std::string> names;
+    for (const MorphOp& op : kOps) names.push_back(op.name);
+    return names;
+}
+
+constexpr int kMaxElementSide = 101;
+constexpr int kMaxCount = 100;
+
+struct MorphCommand {
+    std::vector<std::string> paths;
+    std::string op;
+    std::string element = "rect";
+    std::string size = "3x3";
+    int count = 1;
+    bool gray = false;
+    int foreground = 255;
+    int background = 0;
+    std::string with;
+    std::string roi;
+    OutputOptions output;
+    CLI::Option* count_opt = nullptr;
+    CLI::Option* with_opt = nullptr;
+    CLI::Option* roi_opt = nullptr;
+    CLI::Option* fg_opt = nullptr;
+    CLI::Option* bg_opt = nullptr;
+
+    int Run(Tool& tool) {
+        const MorphOp& m = FindOp(op);
+        Size2 se;
+        ParseSize(size, &se);  // syntax checked by the option's validator
+        if (se.width > kMaxElementSide || se.height > kMaxElementSide)
+            throw ToolError("--size " + size + ": the element has at most " + std::to_string(kMaxElementSide) +
+                            " columns and rows");
+        const bool disc = element == "disc";
+        if (disc && (se.width % 2 == 0 || se.height % 2 == 0))
+            throw ToolError("--element disc needs an odd width and height, got --size " + size);
+        if (*count_opt && m.kind != OpKind::kOpen && m.kind != OpKind::kClose)
+            throw ToolError("--count applies to --op open or close only");
+        if (m.needs_second && !*with_opt) throw ToolError(std::string("--op ") + m.name + " needs --with IMAGE");
+        if (!m.needs_second && *with_opt)
+            throw ToolError("--with applies to --op union, intersection or difference only");
+        if (gray && (*fg_opt || *bg_opt)) throw ToolError("--foreground and --background apply to binary mode only");
+        const ImageToImage plan = PlanImageToImage(paths, "morph");
+        GrayImage second;
+        if (m.needs_second) second = ReadImage(with);
+
+        const Library& duvlin = tool.libraries.Open("Duvlin");
+        auto* set_all = duvlin.GetCxx<decltype(DuvlinSet)>("DuvlinSet");
+        auto* dilate = duvlin.GetCxx<decltype(DuvlinDilate)>("DuvlinDilate");
+        auto* erode = duvlin.GetCxx<decltype(DuvlinErode)>("DuvlinErode");
+        auto* open = duvlin.GetCxx<decltype(DuvlinOpenOpt)>("DuvlinOpenOpt");
+        auto* close = duvlin.GetCxx<decltype(DuvlinCloseOpt)>("DuvlinCloseOpt");
+        auto* set_op = duvlin.GetCxx<decltype(DuvlinSetOpt)>("DuvlinSetOpt");
+        auto* tophat = duvlin.GetCxx<decltype(DuvlinGetTopHatImage)>("DuvlinGetTopHatImage");
+        auto* gradient = duvlin.GetCxx<decltype(DuvlinGetGradientImage)>("DuvlinGetGradientImage");
+
+        return RunBatch(plan.inputs.files, output, [&](const std::string& in) {
+            const std::string target_path = plan.TargetFor(in);
+            GrayImage image = ReadImage(in);
+            tagRECT r{0, 0, image.width - 1, image.height - 1};
+            if (*roi_opt) {
+                r = RectOption(roi);
+                CheckRectInImage(r, image, RectBounds::kInclusive, "--roi");
+            }
+            if (m.kind != OpKind::kSet && (se.width > r.right - r.left + 1 || se.height > r.bottom - r.top + 1))
+                throw ToolError("--size " + size + ": the element is larger than the " +
+                                std::to_string(r.right - r.left + 1) + " x " + std::to_string(r.bottom - r.top + 1) +
+                                " region");
+            if (m.needs_second && (second.width != image.width || second.height != image.height))
+                throw ToolError("--with " + with + " is " + std::to_string(second.width) + " x " +
+                                std::to_string(second.height) + ", " + in + " is " + std::to_string(image.width) +
+                                " x " + std::to_string(image.height) + "; the sizes must match");
+
+            MORPH_PARAM p{};
+            p.width = image.width;
+            p.height = image.height;
+            p.seWidth = se.width;
+            p.seHeight = se.height;
+            p.seShape = disc ? DUVLIN_SHAPE_DISC : DUVLIN_SHAPE_RECTANGLE;
+            p.foreground = foreground;
+            p.background = background;
+            p.grayMode = gray ? 1 : 0;
+            p.copyInput = 1;
+            p.left = r.left;
+            p.top = r.top;
+            p.right = r.right;
+            p.bottom = r.bottom;
+            set_all(p);
+
+            // Pixels outside the region keep the input's values.
+            GrayImage result = image;
+            GrayImage b = m.needs_second ? second : image;
+            unsigned char* src = image.pixels.data();
+            unsigned char* dst = result.pixels.data();
+            int rc = 0;
+            switch (m.kind) {
+                case OpKind::kDilate: rc = dilate(src, dst); break;
+                case OpKind::kErode: rc = erode(src, dst); break;
+                case OpKind::kOpen: rc = open(src, dst, count); break;
+                case OpKind::kClose: rc = close(src, dst, count); break;
+                case OpKind::kTopHat: rc = tophat(src, dst); break;
+                case OpKind::kGradient: rc = gradient(m.code, src, dst); break;
+                case OpKind::kSet:
+                    rc = set_op(m.code, src, b.pixels.data(), dst);
+                    if (m.code == DUVLIN_SET_COMPLEMENT) result = b;  // the complement is written into b
+                    break;
+            }
+            if (rc != 1)
+                throw ToolError(in + ": Duvlin refused --op " + m.name + " (result " + std::to_string(rc) + ")",
+                                kExitFailure);
+
+            long long changed = 0, white = 0;
+            for (size_t i = 0; i < image.pixels.size(); ++i) {
+                changed += result.pixels[i] != image.pixels[i];
+                white += result.pixels[i] == 255;
+            }
+            WriteImage(target_path, result);
+
+            Record rec;
+            rec["image"] = in;
+            rec["output"] = target_path;
+            rec["width"] = image.width;
+            rec["height"] = image.height;
+            rec["op"] = m.name;
+            if (m.needs_second) rec["with"] = with;
+            if (m.kind != OpKind::kSet) {
+                rec["element"] = element;
+                rec["size"] = {se.width, se.height};
+                rec["mode"] = gray ? "gray" : "binary";
+            }
+            if (m.kind == OpKind::kOpen || m.kind == OpKind::kClose) rec["count"] = count;
+            rec["roi"] = {r.left, r.top, r.right, r.bottom};
+            rec["changed_pixels"] = changed;
+            rec["white_pixels"] = white;
+            return rec;
+        });
+    }
+};
+
+}  // namespace
+
+void AddMorphCommand(CLI::App& app, Tool& tool) {
+    auto cmd = std::make_shared<MorphCommand>();
+    CLI::App* sub = app.add_subcommand(
+        "morph",
+        "Morphology with Duvlin: dilate, erode, open, close, tophat (input without its opening),\n"
+        "outer / inner / gradient (the layer outside, inside, or both around objects), and the\n"
+        "set operations union (max), intersection (min), complement (255 - v) and difference\n"
+        "(IN without --with). Binary mode works on the --foreground value; --gray uses max-plus\n"
+        "and min-minus with the element values. Pixels outside --roi keep their values.");
+    sub->add_option("files", cmd->paths, "IN [IN...] OUT: input images or folders, then the output image or folder")
+        ->required()
+        ->type_name("PATH");
+    sub->add_option("--op", cmd->op, "the operation")->required()->check(CLI::IsMember(OpNames()));
+    sub->add_option("--element", cmd->element, "structuring element: filled rectangle or disc (odd sizes)")
+        ->check(CLI::IsMember({"rect", "disc"}))
+        ->capture_default_str();
+    sub->add_option("--size", cmd->size, "element columns x rows (1..101 each)")
+        ->check(SizeSyntax())
+        ->type_name("WxH")
+        ->capture_default_str();
+    cmd->count_opt = sub->add_option("--count", cmd->count, "open, close: erosions and dilations each (1..100)")
+                         ->check(CLI::Range(1, kMaxCount))
+                         ->type_name("N");
+    sub->add_flag("--gray", cmd->gray, "grayscale morphology instead of binary");
+    cmd->fg_opt = sub->add_option("--foreground", cmd->foreground, "binary: object value (default 255)")
+                      ->check(CLI::Range(0, 255))
+                      ->type_name("V");
+    cmd->bg_opt = sub->add_option("--background", cmd->background, "binary: value erosion writes (default 0)")
+                      ->check(CLI::Range(0, 255))
+                      ->type_name("V");
+    cmd->with_opt = sub->add_option("--with", cmd->with, "union, intersection, difference: the second image (same size)")
+                        ->type_name("IMAGE");
+    cmd->roi_opt = sub->add_option("--roi", cmd->roi,
+                                   "work only on columns L..R and rows T..B, all inclusive (inside the image)")
+                       ->check(RectSyntax())
+                       ->type_name("L,T,R,B");
+    AddOutputOptions(sub, &cmd->output);
+    sub->callback([cmd, &tool] { tool.action = [cmd, &tool] { return cmd->Run(tool); }; });
+}
+
+}  // namespace visiontool
