@@ -55,6 +55,31 @@ void QuickSort(T* a, int lo, int hi, bool ascending) {
     }
 }
 
+// The same steps with both parts sorted by recursion, as the method reads;
+// kept as the reference the loop form above is tested against.
+template <typename T>
+void QuickSortReference(T* a, int lo, int hi, bool ascending) {
+    if (lo >= hi) return;
+    const double pivot = SortKey(a[static_cast<int>((int64_t(lo) + hi) / 2)]);
+    int j = lo;
+    int i = hi;
+    do {
+        if (ascending) {
+            while (SortKey(a[j]) < pivot) ++j;
+            while (SortKey(a[i]) > pivot) --i;
+        } else {
+            while (SortKey(a[j]) > pivot) ++j;
+            while (SortKey(a[i]) < pivot) --i;
+        }
+        if (i < j) break;
+        if (i != j) std::swap(a[i], a[j]);
+        --i;
+        ++j;
+    } while (j <= i);
+    if (lo < i) QuickSortReference(a, lo, i, ascending);
+    if (j < hi) QuickSortReference(a, j, hi, ascending);
+}
+
 }  // namespace fendral
 
 #endif  // FENDRAL_QUICK_SORT_H

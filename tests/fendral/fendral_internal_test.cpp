@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "axis_measure.h"
@@ -125,6 +126,22 @@ TEST(FendralQuickSort, SortsLargeInputsInBothDirections) {
     for (size_t k = 1; k < v.size(); ++k) {
         EXPECT_LE(asc[k - 1], asc[k]);
         EXPECT_GE(desc[k - 1], desc[k]);
+    }
+}
+
+TEST(FendralQuickSort, LoopFormMatchesTheRecursiveReference) {
+    std::mt19937 gen(7);
+    for (int round = 0; round < 200; ++round) {
+        const int n = 1 + int(gen() % 300);
+        const int distinct = 1 + int(gen() % 8);  // many equal keys
+        std::vector<DIAMETER_DATA_STRUCT> a;
+        for (int k = 0; k < n; ++k) a.push_back({k, 0, 0, 0, double(gen() % unsigned(distinct))});
+        for (bool ascending : {true, false}) {
+            std::vector<DIAMETER_DATA_STRUCT> fast = a, ref = a;
+            QuickSort(fast.data(), 0, n - 1, ascending);
+            QuickSortReference(ref.data(), 0, n - 1, ascending);
+            for (int k = 0; k < n; ++k) ASSERT_EQ(fast[size_t(k)].x1, ref[size_t(k)].x1) << n;
+        }
     }
 }
 

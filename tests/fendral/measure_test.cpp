@@ -2,6 +2,7 @@
 // utilities through the exports, loaded by file name as a host does.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -307,6 +308,29 @@ TEST(FendralRadial, RaysWithoutWhiteRepeatThePreviousRecord) {
         EXPECT_EQ(out[size_t(k)].x2, 20);
         EXPECT_EQ(out[size_t(k)].y2, 2);
     }
+}
+
+TEST(FendralRadial, NonFiniteCentreReadsNothingAndGivesIntMinPixels) {
+    // A host that passes on the centre of a failed least-squares fit.
+    Fendral f;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    vision_test::GuardedBuffer img(size_t(kRing) * kRing, 255);
+    std::vector<DIAMETER_DATA_STRUCT> out(404);
+    ASSERT_EQ(f.FDV_ComputeInnerRadius(kRingRect, nan, nan, img.data(), kRing, out.data()), 404);
+    for (const DIAMETER_DATA_STRUCT& r : out) {
+        EXPECT_EQ(r.x1, INT_MIN);
+        EXPECT_EQ(r.x2, INT_MIN);
+        EXPECT_TRUE(std::isnan(r.length));
+    }
+    ASSERT_EQ(f.FDV_ComputeDonutWidth(kRingRect, nan, 50, img.data(), kRing, out.data()), 404);
+    EXPECT_EQ(out[0].x1, INT_MIN);
+    DIAMETER_DATA_STRUCT mn{}, mx{};
+    f.FDV_GetCircleMinMaxAxis(kRingRect, img.data(), kRing, nan, nan, &mn, &mx);
+    EXPECT_EQ(mn.x1, INT_MIN);
+    EXPECT_EQ(mx.length, 0.0);
+    f.FDV_GetCircleMinMaxAxisWithFilter(kRingRect, img.data(), kRing, nan, nan, &mn, &mx);
+    EXPECT_EQ(mx.y2, INT_MIN);
+    EXPECT_TRUE(img.GuardsIntact());
 }
 
 // ---- numeric utilities ----
