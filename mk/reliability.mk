@@ -50,4 +50,4 @@ build-tsan/build.ninja: | deps
 tsan: deps build-tsan/build.ninja
 	cmake --build build-tsan -j $(JOBS)
 	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-	  ctest --test-dir build-tsan --output-on-failure -j $(JOBS) -R '$(TSAN_TESTS)'
+	  ctest --test-dir build-tsan --output-on-failure --no-tests=error -j $(JOBS) -R '$(TSAN_TESTS)'
