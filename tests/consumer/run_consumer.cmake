@@ -32,10 +32,10 @@ set(ENV{PKG_CONFIG_PATH} ${prefix}/lib/pkgconfig)
 if(EXISTS ${prefix}/lib64/pkgconfig)
   set(ENV{PKG_CONFIG_PATH} ${prefix}/lib64/pkgconfig)
 endif()
-execute_process(COMMAND ${PKG_CONFIG} --cflags --libs Lumbro
+execute_process(COMMAND ${PKG_CONFIG} --cflags --libs Lumbro Vesmar
                 OUTPUT_VARIABLE pc RESULT_VARIABLE rc OUTPUT_STRIP_TRAILING_WHITESPACE)
 if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "pkg-config does not know Lumbro")
+  message(FATAL_ERROR "pkg-config does not know Lumbro or Vesmar")
 endif()
 separate_arguments(pc UNIX_COMMAND "${pc}")
 separate_arguments(sflags UNIX_COMMAND "${flags}")
