@@ -27,6 +27,8 @@ struct Tool {
 void AddThresholdCommand(CLI::App& app, Tool& tool);
 // Duvlin: morphology and set operations.
 void AddMorphCommand(CLI::App& app, Tool& tool);
+// Fendral: circle fits, axes and ring measurements.
+void AddCircleCommand(CLI::App& app, Tool& tool);
 
 }  // namespace visiontool
 

@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
 
     AddThresholdCommand(app, *tool);
     AddMorphCommand(app, *tool);
+    AddCircleCommand(app, *tool);
 
     try {
         app.parse(argc, argv);
