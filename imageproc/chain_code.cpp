@@ -9,8 +9,12 @@
  * a trace area two pixels larger than the rectangle on every side, clamped to
  * the image; neighbours outside it count as background. A trace that falls
  * into a cycle which never returns to its start stops at the first
- * (pixel, search start) state it meets again: a trace that runs long is
- * repeated with those states remembered in a byte per trace-area pixel.
+ * (pixel, search start) state it meets again. Each trace is first followed
+ * without writing anything, for at most a few times the trace area's
+ * perimeter; one that ends within that is followed again, writing; one that
+ * does not is followed again with its states remembered in a byte per
+ * trace-area pixel. Either way the outputs receive exactly the writes of the
+ * trace itself, never those of a step beyond where it stops.
  * Cost: O(rectangle) for the start search, O(boundary length) for the trace;
  * O(trace area) more only for a trace that runs past a few times the trace
  * area's perimeter.
@@ -42,6 +46,8 @@ struct TraceArea {
 // (one byte per trace-area pixel, all zero) the trace remembers each
 // (pixel, search direction) state and stops on the first one it meets again;
 // without it the trace can only end at a dead end or back at its start.
+// With Write false nothing is stored (codes and points are not used).
+template <bool Write>
 int TraceBoundary(const uint8_t* image, int width, const TraceArea& area, tagPOINT start, int* codes,
                   tagPOINT* points, int maxCount, int64_t stepLimit, std::vector<uint8_t>* seen) {
     const uint8_t v = image[PixelOffset(start.x, start.y, width)];
@@ -61,7 +67,7 @@ int TraceBoundary(const uint8_t* image, int width, const TraceArea& area, tagPOI
     if (seen) markSeen(cx, cy, d);
     for (int64_t steps = 0;; ++steps) {
         if (steps == stepLimit) return -1;
-        codes[i] = -1;
+        if (Write) codes[i] = -1;
         int k = -1;
         int qx = 0, qy = 0;
         for (int j = d + 1; j <= d + 7; ++j) {
@@ -76,10 +82,12 @@ int TraceBoundary(const uint8_t* image, int width, const TraceArea& area, tagPOI
             }
         }
         if (k < 0) break;
-        points[i].x = qx;
-        points[i].y = qy;
+        if (Write) {
+            points[i].x = qx;
+            points[i].y = qy;
+        }
         if (i < maxCount) {
-            codes[i] = k;
+            if (Write) codes[i] = k;
             ++i;
         }
         d = (k + 5) % 8;
@@ -91,20 +99,21 @@ int TraceBoundary(const uint8_t* image, int width, const TraceArea& area, tagPOI
     return i;
 }
 
-// Without the state set a trace ends only at a dead end or back at its start;
-// one still running after a few times the trace area's perimeter is traced
-// again with the state set, which stops it at the first repeated state. A
-// trace that repeats a state never reaches its start, so traces that end on
-// their own come out the same either way.
+// Without the state set a trace ends only at a dead end or back at its start.
+// A trace that repeats a state never reaches its start, so one that ends on
+// its own within the trial's step limit repeats no state and is traced again
+// without the set; one still running is traced with the set, which stops it
+// at the first repeated state. The trial writes nothing, so no step beyond
+// that stop ever reaches the caller's arrays.
 int TraceFromStart(const uint8_t* image, int width, const TraceArea& area, tagPOINT start, int* codes,
                    tagPOINT* points, int maxCount) {
     const int64_t areaWidth = int64_t(area.right) - area.left + 1;
     const int64_t areaHeight = int64_t(area.bottom) - area.top + 1;
-    const int64_t quickLimit = 8 * (areaWidth + areaHeight) + 1024;
-    int result = TraceBoundary(image, width, area, start, codes, points, maxCount, quickLimit, nullptr);
-    if (result >= 0) return result;
+    const int64_t trialLimit = 8 * (areaWidth + areaHeight) + 1024;
+    if (TraceBoundary<false>(image, width, area, start, nullptr, nullptr, maxCount, trialLimit, nullptr) >= 0)
+        return TraceBoundary<true>(image, width, area, start, codes, points, maxCount, -1, nullptr);
     std::vector<uint8_t> seen(static_cast<size_t>(areaWidth * areaHeight), 0);
-    return TraceBoundary(image, width, area, start, codes, points, maxCount, -1, &seen);
+    return TraceBoundary<true>(image, width, area, start, codes, points, maxCount, -1, &seen);
 }
 
 void ChainCode(const uint8_t* image, int width, int height, const tagRECT& rect, int* codes,

@@ -143,9 +143,20 @@ TEST(RanokeChainCode, TraceCaughtInACycleStopsWithWhatItStored) {
     EXPECT_EQ(Stored(t), (std::vector<int>{6, 5, 3, 1, 7, 5}));
     EXPECT_EQ(StoredPoints(t), (std::vector<std::pair<int, int>>{
                                    {3, 3}, {2, 4}, {1, 3}, {2, 2}, {3, 3}, {2, 4}}));
+    // The trace stops after its sixth step: no entry beyond is written.
+    for (size_t k = 6; k < t.codes.size(); ++k) {
+        ASSERT_EQ(t.codes[k], 99) << k;
+        ASSERT_EQ(t.points[k].x, -9) << k;
+    }
     // With room for fewer codes the trace goes on without storing and still stops.
     Trace shortTrace = ChainCode(r, img, 6, 5, tagRECT{3, 2, 4, 3}, 2);
     EXPECT_EQ(shortTrace.count, 2);
+    // Room for five: the sixth step only overwrites the last entry.
+    Trace five = ChainCode(r, img, 6, 5, tagRECT{3, 2, 4, 3}, 5);
+    EXPECT_EQ(Stored(five), (std::vector<int>{6, 5, 3, 1, 7}));
+    EXPECT_EQ(five.codes[5], -1);
+    EXPECT_EQ(five.points[5].x, 2);  // the last pixel reached, (2, 4)
+    EXPECT_EQ(five.points[5].y, 4);
 }
 
 TEST(RanokeChainCode, LongBoundaryOfASerpentineIsTracedBackToItsStart) {
