@@ -23,6 +23,8 @@ struct Tool {
     std::function<int()> action;  // set by the subcommand that was chosen
 };
 
+// Vesmar: marker band measurement.
+void AddBandCommand(CLI::App& app, Tool& tool);
 // Lumbro: binarization.
 void AddThresholdCommand(CLI::App& app, Tool& tool);
 // Duvlin: morphology and set operations.

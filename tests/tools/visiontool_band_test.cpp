@@ -1,0 +1,135 @@
+// visiontool band: the width of synthetic tilted bands in both orientations,
+// the overlay, a ROI without a band, and the refusals.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <random>
+
+#include "tool_runner.h"
+
+namespace {
+
+using nlohmann::json;
+using vt_test::Gray;
+using vt_test::Result;
+using vt_test::RunTool;
+using vt_test::ScratchDir;
+
+std::string Message(const Result& r) { return "exit " + std::to_string(r.code) + "\nstdout: " + r.out + "\nstderr: " + r.err; }
+
+// A bright 200 x 150 frame with a dark band of `width` pixels, measured
+// along the rows, whose left edge starts at `at` and moves by `tilt` pixels
+// per row; orientation 1 gives the transposed picture.
+Gray Band(double at, double width, double tilt, bool horizontal, uint32_t seed) {
+    const int w = horizontal ? 150 : 200, h = horizontal ? 200 : 150;
+    Gray g{w, h, std::vector<uint8_t>(size_t(w) * size_t(h))};
+    std::mt19937 gen(seed);
+    std::uniform_int_distribution<int> noise(-3, 3);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const double along = horizontal ? x : y, across = horizontal ? y : x;
+            const double x0 = at + tilt * along;
+            const int v = (across >= x0 && across < x0 + width) ? 50 : 200;
+            g.pixels[size_t(y) * size_t(w) + size_t(x)] = uint8_t(v + noise(gen));
+        }
+    return g;
+}
+
+// The library places the refined edges on whole samples of its profile, so
+// the distance comes out within its one-pixel resolution of the true width.
+TEST(VisiontoolBand, MeasuresTheWidthOfBandsInBothOrientations) {
+    ScratchDir dir;
+    vt_test::WriteFile(dir / "vertical.pgm", vt_test::PgmBytes(Band(80, 30, 0.0, false, 1)));
+    vt_test::WriteGrayPng(dir / "horizontal.png", Band(70, 24, 0.0, true, 2));
+    vt_test::WriteFile(dir / "tilted.pgm", vt_test::PgmBytes(Band(80, 30, 0.05, false, 3)));
+    vt_test::WriteGrayPng(dir / "tilted_h.png", Band(70, 24, -0.04, true, 4));
+    struct Case {
+        std::vector<std::string> args;
+        double width, tilt, tolerance;
+    } cases[] = {
+        {{"vertical.pgm", "--roi", "40,20,170,130", "--sample", "1"}, 30, 0.0, 1.01},
+        {{"vertical.pgm", "--roi", "40,20,170,130", "--sample", "3"}, 30, 0.0, 1.01},
+        {{"horizontal.png", "--roi", "20,30,130,160", "--orientation", "1", "--sample", "1"}, 24, 0.0, 1.01},
+        {{"tilted.pgm", "--roi", "40,20,170,130", "--sample", "1"}, 30, 0.05, 1.5},
+        {{"tilted_h.png", "--roi", "20,30,130,160", "--orientation", "1", "--sample", "2"}, 24, -0.04, 1.5},
+    };
+    for (const Case& c : cases) {
+        std::string text;
+        for (const auto& a : c.args) text += a + " ";
+        SCOPED_TRACE(text);
+        std::vector<std::string> args = {"band", "--json"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        Result r = RunTool(dir, args);
+        ASSERT_EQ(r.code, 0) << Message(r);
+        const json j = json::parse(r.out);
+        ASSERT_TRUE(j.at("found").get<bool>()) << r.out;
+        const double perpendicular = c.width * std::cos(std::atan(c.tilt));
+        EXPECT_NEAR(j.at("distance").get<double>(), perpendicular, c.tolerance);
+        // The centre line runs midway between the edges.
+        const auto mid = [&](const char* line) {
+            const json& l = j.at(line);
+            return (l.at("start")[0].get<double>() + l.at("end")[0].get<double>()) / 2 +
+                   (l.at("start")[1].get<double>() + l.at("end")[1].get<double>()) / 2;
+        };
+        EXPECT_NEAR(mid("centre_line"), (mid("first_edge") + mid("second_edge")) / 2, 1.0);
+    }
+}
+
+TEST(VisiontoolBand, OverlayAndARegionWithoutABand) {
+    ScratchDir dir;
+    vt_test::WriteFile(dir / "band.pgm", vt_test::PgmBytes(Band(80, 30, 0.05, false, 1)));
+    Result r = RunTool(dir, {"band", "band.pgm", "--roi", "40,20,170,130", "--overlay", "o.png"});
+    ASSERT_EQ(r.code, 0) << Message(r);
+    EXPECT_NE(r.out.find("distance"), std::string::npos) << r.out;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, (dir / "o.png").c_str()));
+    EXPECT_EQ(image.format, unsigned(PNG_FORMAT_RGB));
+    EXPECT_EQ(image.width, 200u);
+    png_image_free(&image);
+
+    Result none = RunTool(dir, {"band", "band.pgm", "--roi", "130,20,190,130", "--json"});
+    ASSERT_EQ(none.code, 0) << Message(none);
+    const json j = json::parse(none.out);
+    EXPECT_FALSE(j.at("found").get<bool>());
+    EXPECT_FALSE(j.contains("distance"));
+}
+
+TEST(VisiontoolBand, BadInputIsRefused) {
+    ScratchDir dir;
+    vt_test::WriteFile(dir / "band.pgm", vt_test::PgmBytes(Band(80, 30, 0.05, false, 1)));
+    vt_test::WriteFile(dir / "wide.pgm", vt_test::PgmBytes(Gray{8193, 1, std::vector<uint8_t>(8193, 9)}));
+    struct Case {
+        std::vector<std::string> args;  // after "band"
+        int code;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"band.pgm"}, 2, "--roi is required"},
+        {{"band.pgm", "--roi", "0,0,200,149"}, 2, "--roi 0,0,200,149 lies outside the 200 x 150 image"},
+        {{"band.pgm", "--roi", "10,-2,100,100"}, 2, "lies outside"},
+        {{"band.pgm", "--roi", "50,50,40,100"}, 2, "is empty"},
+        {{"band.pgm", "--roi", "50,50,51,100"}, 2, "too small"},
+        {{"band.pgm", "--roi", "0,0,10,10", "--orientation", "2"}, 2, "--orientation"},
+        {{"band.pgm", "--roi", "0,0,10,10", "--sample", "4"}, 2, "--sample"},
+        {{"band.pgm", "--roi", "0,0,10,10", "--edge-kind", "-1"}, 2, "--edge-kind"},
+        {{"band.pgm", "--roi", "0,0,10,10", "--overlay", "o.pgm"}, 2, "overlays are written as PNG"},
+        {{"band.pgm", "band.pgm", "--roi", "0,0,10,10", "--overlay", "o.png"}, 2, "single input image"},
+        {{"wide.pgm", "--roi", "0,0,10,0"}, 2, "at most 8192 x 8192"},
+    };
+    for (const Case& c : cases) {
+        std::string text;
+        for (const auto& a : c.args) text += a + " ";
+        SCOPED_TRACE(text);
+        std::vector<std::string> args = {"band"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        Result r = RunTool(dir, args);
+        EXPECT_EQ(r.code, c.code) << Message(r);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << Message(r);
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_FALSE(std::filesystem::exists(dir / "o.png"));
+    }
+}
+
+}  // namespace
