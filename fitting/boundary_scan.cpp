@@ -1,14 +1,25 @@
 /*
  * boundary_scan.cpp - the four-pass boundary scans (see boundary_scan.h).
  *
- * Each pass walks every column or row of the rectangle and stops at its first
- * hit, so the white scan reads each pixel at most four times and the cost is
- * O(W * H) in the worst case, O(W + H) for a part that fills the rectangle.
+ * Reference form: each pass walks every column or row of the rectangle and
+ * stops at its first hit, so it reads each pixel at most four times, O(W * H)
+ * in the worst case and strided down the columns.
+ *
+ * Fast form (the one the fits use): one memchr and one memrchr per row find the
+ * row's first and last white pixel, which are the points of passes 2 and 3 and
+ * bound where the row can be white. A column is white only in rows whose span
+ * covers it, so the column passes test the span (two compares on small arrays)
+ * and read the image only inside it; columns covered by no span are skipped.
+ * For a convex part each covered column reads one or two pixels: about
+ * W * H / 16 bytes read by the row search plus O(W * H) array compares in the
+ * worst case, against up to 4 W * H strided reads.
+ *
  * The gradient scan evaluates a 3 x 3 Sobel response per position.
  */
 #include "boundary_scan.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace fendral {
 
@@ -91,6 +102,67 @@ std::vector<tagPOINT> ScanWhiteBoundary(const tagRECT& rect, const uint8_t* imag
     points.reserve(BoundaryCapacity(rect));
     for (int pass = 0; pass < 4; ++pass) ScanWhitePass(pass, rect, image, width, points);
     return points;
+}
+
+void ScanWhiteBoundaryFast(const tagRECT& r, const uint8_t* image, int width, Boundary& out) {
+    out.points.clear();
+    for (size_t& e : out.passEnd) e = 0;
+    const int64_t W = RectWidth(r), H = RectHeight(r);
+    if (W == 0 || H == 0) return;
+    out.points.reserve(size_t(2 * W + 2 * H));
+
+    // first[y], last[y]: offsets from left of row y's first and last white pixel
+    // (W and -1 for a row without one); cover[x] > 0: some row's span covers x.
+    std::vector<int32_t> work(size_t(2 * H + W + 1), 0);
+    int32_t* first = work.data();
+    int32_t* last = first + H;
+    int32_t* cover = last + H;
+    const auto rowAt = [&](int64_t y) {
+        return image + (int64_t(r.top) + y) * int64_t(width) + r.left;
+    };
+    int64_t yFirst = H, yLast = -1;  // the first and last row with a white pixel
+    for (int64_t y = 0; y < H; ++y) {
+        const uint8_t* row = rowAt(y);
+        const void* f = std::memchr(row, kWhite, size_t(W));
+        if (f == nullptr) {
+            first[y] = int32_t(W);
+            last[y] = -1;
+            continue;
+        }
+        const void* l = memrchr(row, kWhite, size_t(W));
+        first[y] = int32_t(static_cast<const uint8_t*>(f) - row);
+        last[y] = int32_t(static_cast<const uint8_t*>(l) - row);
+        ++cover[first[y]];
+        --cover[last[y] + 1];
+        if (yFirst == H) yFirst = y;
+        yLast = y;
+    }
+    for (int64_t x = 1; x < W; ++x) cover[x] += cover[x - 1];
+
+    std::vector<tagPOINT>& pts = out.points;
+    const auto columnHit = [&](int64_t x, int64_t y) {
+        if (first[y] > x || x > last[y] || rowAt(y)[x] != kWhite) return false;
+        pts.push_back({int32_t(r.left + x), int32_t(r.top + y)});
+        return true;
+    };
+    for (int64_t x = 0; x < W; ++x) {
+        if (cover[x] <= 0) continue;
+        for (int64_t y = yFirst; y <= yLast; ++y)
+            if (columnHit(x, y)) break;
+    }
+    out.passEnd[kColumnsFromTop] = pts.size();
+    for (int64_t x = 0; x < W; ++x) {
+        if (cover[x] <= 0) continue;
+        for (int64_t y = yLast; y >= yFirst; --y)
+            if (columnHit(x, y)) break;
+    }
+    out.passEnd[kColumnsFromBottom] = pts.size();
+    for (int64_t y = yFirst; y <= yLast; ++y)
+        if (last[y] >= 0) pts.push_back({int32_t(r.left + first[y]), int32_t(r.top + y)});
+    out.passEnd[kRowsFromLeft] = pts.size();
+    for (int64_t y = yFirst; y <= yLast; ++y)
+        if (last[y] >= 0) pts.push_back({int32_t(r.left + last[y]), int32_t(r.top + y)});
+    out.passEnd[kRowsFromRight] = pts.size();
 }
 
 void ScanEdgePass(int pass, const tagRECT& r, const uint8_t* im, int w, int threshold,

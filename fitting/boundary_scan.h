@@ -30,8 +30,22 @@ size_t BoundaryCapacity(const tagRECT& r);
 void ScanWhitePass(int pass, const tagRECT& rect, const uint8_t* image, int width,
                    std::vector<tagPOINT>& out);
 
-// All four passes into one list, in pass order.
+// All four passes into one list, in pass order (the reference form: the passes
+// as they read).
 std::vector<tagPOINT> ScanWhiteBoundary(const tagRECT& rect, const uint8_t* image, int width);
+
+// A boundary list in pass order and where each pass's points end in it: pass k
+// holds points[passEnd[k - 1] .. passEnd[k] - 1] (from 0 for pass 0).
+struct Boundary {
+    std::vector<tagPOINT> points;
+    size_t passEnd[4] = {0, 0, 0, 0};
+};
+
+// The same list as ScanWhiteBoundary, found row by row: each row's first and
+// last white pixel (memchr, memrchr) give passes 2 and 3 and the span of the row
+// that can hold white; a column then reads only the rows whose span covers it,
+// and a column that no span covers is skipped.
+void ScanWhiteBoundaryFast(const tagRECT& rect, const uint8_t* image, int width, Boundary& out);
 
 // The gradient variant over the inner part of the rectangle: the first position
 // where |gy| (passes 0, 1) or |gx| (passes 2, 3) is >= threshold there and at the

@@ -17,6 +17,9 @@ struct LineFit {
 // Least squares; declines below 5 points. Vertical point sets give values
 // that are not finite.
 LineFit FitLineLS(const tagPOINT* points, int count);
+// The integer-point fit as it reads (sums added in doubles point by point);
+// FitLineLS gives the same bits faster.
+LineFit FitLineLSReference(const tagPOINT* points, int count);
 LineFit FitLineLS(const usrPOINT* points, int count);
 
 // The line through the x-median of the first half of the list and that of the

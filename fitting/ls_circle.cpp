@@ -24,19 +24,15 @@ namespace fendral {
 namespace {
 constexpr double kNoBestYet = 1000000.0;
 
-template <typename Pass>
-Circle FitBoundary(const tagRECT& rect, int expectedRadius, Pass pass) {
-    std::vector<tagPOINT> pts;
-    pts.reserve(BoundaryCapacity(rect));
-    if (expectedRadius == 0) {
-        for (int k = 0; k < 4; ++k) pass(k, pts);
-        return FitCircleAlgebraic(pts.data(), int(pts.size()));
-    }
+// The fit of all points (expectedRadius 0), or of each pass's points on its
+// own with the candidate nearest expectedRadius.
+Circle FitBoundary(const Boundary& b, int expectedRadius) {
+    if (expectedRadius == 0) return FitCircleAlgebraic(b.points.data(), int(b.points.size()));
     Circle candidates[4];
+    size_t from = 0;
     for (int k = 0; k < 4; ++k) {
-        pts.clear();
-        pass(k, pts);
-        candidates[k] = FitCircleAlgebraic(pts.data(), int(pts.size()));
+        candidates[k] = FitCircleAlgebraic(b.points.data() + from, int(b.passEnd[k] - from));
+        from = b.passEnd[k];
     }
     double best = kNoBestYet;
     int chosen = 3;
@@ -82,16 +78,20 @@ Circle FitCircleAlgebraic(const tagPOINT* points, int count) {
 }
 
 Circle FitWhiteBoundaryLS(const tagRECT& rect, const uint8_t* image, int width, int expectedRadius) {
-    return FitBoundary(rect, expectedRadius, [&](int k, std::vector<tagPOINT>& pts) {
-        ScanWhitePass(k, rect, image, width, pts);
-    });
+    Boundary b;
+    ScanWhiteBoundaryFast(rect, image, width, b);
+    return FitBoundary(b, expectedRadius);
 }
 
 Circle FitEdgeBoundaryLS(const tagRECT& rect, const uint8_t* image, int width, int threshold,
                          int expectedRadius) {
-    return FitBoundary(rect, expectedRadius, [&](int k, std::vector<tagPOINT>& pts) {
-        ScanEdgePass(k, rect, image, width, threshold, pts);
-    });
+    Boundary b;
+    b.points.reserve(BoundaryCapacity(rect));
+    for (int k = 0; k < 4; ++k) {
+        ScanEdgePass(k, rect, image, width, threshold, b.points);
+        b.passEnd[k] = b.points.size();
+    }
+    return FitBoundary(b, expectedRadius);
 }
 
 }  // namespace fendral

@@ -13,6 +13,7 @@
  */
 #include "numeric_utils.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <utility>
@@ -79,6 +80,19 @@ double MedianOf(std::vector<double>& values) {
     if (c >= 2) QuickSort(values.data(), 0, c - 1, true);
     if (c % 2 == 1) return values[size_t(c / 2)];
     return (values[size_t(c / 2 - 1)] + values[size_t(c / 2)]) / 2;
+}
+
+}  // namespace fendral
+
+namespace fendral {
+
+double MedianBySelection(std::vector<double>& values) {
+    const size_t c = values.size();
+    const auto mid = values.begin() + std::ptrdiff_t(c / 2);
+    std::nth_element(values.begin(), mid, values.end());
+    if (c % 2 == 1) return *mid;
+    const double below = *std::max_element(values.begin(), mid);
+    return (below + *mid) / 2;
 }
 
 }  // namespace fendral

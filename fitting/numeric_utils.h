@@ -16,7 +16,13 @@ void InvertMatrix(double* matrix, int n);
 void ExchangeSort(double* values, int count, bool ascending);
 
 // Median after an ascending sort (values is sorted in place); count >= 1.
+// The reference form.
 double MedianOf(std::vector<double>& values);
+
+// The same value by selection, O(count): values must hold no NaN (then the
+// middle elements of every ascending order are the same numbers). values is
+// reordered.
+double MedianBySelection(std::vector<double>& values);
 
 }  // namespace fendral
 

@@ -7,8 +7,8 @@
  * than a statistical threshold from their mean are rejected, and the mean of
  * the rest is the centre. The radius is the median distance of the boundary
  * points whose distance lies in a band set from the rectangle width.
- * Cost O(n log n) for n boundary points (the median sort), after the O(W * H)
- * worst-case scan.
+ * Cost O(n) for n boundary points (the median by selection), after the
+ * boundary scan (row searches, then O(1) image reads per column of a convex part).
  */
 #include "robust_circle.h"
 
@@ -86,7 +86,9 @@ int RejectOutlierCenters(std::vector<Centre>& c, double weight) {
 RobustCircle RobustFitRect(const tagRECT& rect, const uint8_t* image, int width,
                            const CircleParams& params) {
     RobustCircle result;
-    const std::vector<tagPOINT> pts = ScanWhiteBoundary(rect, image, width);
+    Boundary boundary;
+    ScanWhiteBoundaryFast(rect, image, width, boundary);
+    const std::vector<tagPOINT>& pts = boundary.points;
     const int n = int(pts.size());
     if (n < kMinBoundaryPoints) return result;
 
@@ -114,7 +116,7 @@ RobustCircle RobustFitRect(const tagRECT& rect, const uint8_t* image, int width,
         if (rLo < r && r < rHi) radii.push_back(r);
     }
     if (int(radii.size()) < kMinRadii) return result;
-    result.radius = MedianOf(radii);
+    result.radius = MedianBySelection(radii);  // the band keeps no NaN
     result.outcome = FitOutcome::kFitted;
     return result;
 }
