@@ -1,5 +1,6 @@
 /*
- * dilate_erode.cpp - reference forms of dilation and erosion.
+ * dilate_erode.cpp - reference forms of dilation and erosion, and the
+ * operations, which run the row-wise forms of dilate_erode_fast.cpp.
  *
  * Grayscale: max-plus / min-minus over the whole window, every element value
  * taking part (zeros included), element not mirrored; cost W * H * seWidth *
@@ -14,6 +15,8 @@
 #include <cstring>
 #include <functional>
 #include <vector>
+
+#include "dilate_erode_fast.h"
 
 namespace duvlin {
 
@@ -34,8 +37,23 @@ bool Overlap(const uint8_t* a, const uint8_t* b, size_t bytes) {
 bool IsOdd(int32_t v) { return (v & 1) != 0; }
 
 enum class Op { kDilate, kErode };
+enum class Form { kReference, kFast };
 
-int Run(Op op, const MorphSettings& s, const uint8_t* in, uint8_t* out, int32_t copyInput) {
+// Copies every input pixel outside the region into the output.
+void CopyOutsideRegion(const uint8_t* in, uint8_t* out, int32_t stride, size_t bytes, const Region& roi) {
+    const size_t above = size_t(roi.top) * size_t(stride);
+    const size_t below = size_t(roi.bottom + 1) * size_t(stride);
+    std::memcpy(out, in, above);
+    for (int32_t y = roi.top; y <= roi.bottom; ++y) {
+        const size_t row = size_t(y) * size_t(stride);
+        std::memcpy(out + row, in + row, size_t(roi.left));
+        const size_t after = row + size_t(roi.right) + 1;
+        std::memcpy(out + after, in + after, row + size_t(stride) - after);
+    }
+    std::memcpy(out + below, in + below, bytes - below);
+}
+
+int Run(Op op, Form form, const MorphSettings& s, const uint8_t* in, uint8_t* out, int32_t copyInput) {
     if (!s.element.Exists()) return 0;
     const size_t bytes = s.image.bytes;
     std::vector<uint8_t> privateInput;
@@ -43,15 +61,31 @@ int Run(Op op, const MorphSettings& s, const uint8_t* in, uint8_t* out, int32_t 
         privateInput.assign(in, in + bytes);
         in = privateInput.data();
     }
-    if (copyInput == 1 && bytes > 0) std::memcpy(out, in, bytes);
+    const bool copy = copyInput == 1 && bytes > 0;
     const Region& roi = s.image.region;
-    if (roi.Empty()) return 1;
     const int32_t stride = s.image.stride;
     const ElementView& se = s.element;
+    const bool binaryOdd = IsOdd(se.width) && IsOdd(se.height);
+    if (form == Form::kFast && !roi.Empty()) {
+        // The fast kernels write every pixel of the region, from the input
+        // where the operation copies it: only the rest is copied here.
+        if (copy) CopyOutsideRegion(in, out, stride, bytes, roi);
+        const uint8_t* base = copy ? in : out;
+        if (s.grayMode != 0) {
+            if (op == Op::kDilate) FastGrayDilate(in, base, out, stride, roi, se);
+            else FastGrayErode(in, base, out, stride, roi, se);
+        } else {
+            if (op == Op::kDilate) FastBinaryDilate(in, base, out, stride, roi, se, s.foreground);
+            else FastBinaryErode(in, base, out, stride, roi, se, s.foreground, s.background);
+        }
+        return 1;
+    }
+    if (copy) std::memcpy(out, in, bytes);
+    if (roi.Empty()) return 1;
     if (s.grayMode != 0) {
         if (op == Op::kDilate) GrayDilate(in, out, stride, roi, se);
         else GrayErode(in, out, stride, roi, se);
-    } else if (IsOdd(se.width) && IsOdd(se.height)) {
+    } else if (binaryOdd) {
         if (op == Op::kDilate) BinaryDilateCentred(in, out, stride, roi, se, s.foreground);
         else BinaryErodeCentred(in, out, stride, roi, se, s.foreground, s.background);
     } else {
@@ -171,12 +205,22 @@ void BinaryErodeCorner(const uint8_t* in, uint8_t* out, int32_t stride, const Re
     }
 }
 
+// The fast kernels equal the reference ones for every element, region and
+// value (held equal by the kernel tests), so every operation takes them.
 int Dilate(const MorphSettings& s, const uint8_t* in, uint8_t* out, int32_t copyInput) {
-    return Run(Op::kDilate, s, in, out, copyInput);
+    return Run(Op::kDilate, Form::kFast, s, in, out, copyInput);
 }
 
 int Erode(const MorphSettings& s, const uint8_t* in, uint8_t* out, int32_t copyInput) {
-    return Run(Op::kErode, s, in, out, copyInput);
+    return Run(Op::kErode, Form::kFast, s, in, out, copyInput);
+}
+
+int DilateReference(const MorphSettings& s, const uint8_t* in, uint8_t* out, int32_t copyInput) {
+    return Run(Op::kDilate, Form::kReference, s, in, out, copyInput);
+}
+
+int ErodeReference(const MorphSettings& s, const uint8_t* in, uint8_t* out, int32_t copyInput) {
+    return Run(Op::kErode, Form::kReference, s, in, out, copyInput);
 }
 
 }  // namespace duvlin

@@ -43,9 +43,12 @@ void BinaryErodeCorner(const uint8_t* in, uint8_t* out, int32_t stride, const Re
 // exactly 1 the input is first copied into the output; then the method of the
 // settings runs (grayscale; binary odd element; binary even element).
 // in and out may overlap: the input is then read from a private copy.
-// 1 done, 0 no element.
+// 1 done, 0 no element. Dilate and Erode run the fast kernels of
+// dilate_erode_fast.h; the Reference forms run the kernels above.
 int Dilate(const MorphSettings& s, const uint8_t* in, uint8_t* out, int32_t copyInput);
 int Erode(const MorphSettings& s, const uint8_t* in, uint8_t* out, int32_t copyInput);
+int DilateReference(const MorphSettings& s, const uint8_t* in, uint8_t* out, int32_t copyInput);
+int ErodeReference(const MorphSettings& s, const uint8_t* in, uint8_t* out, int32_t copyInput);
 
 }  // namespace duvlin
 

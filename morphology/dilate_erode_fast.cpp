@@ -1,0 +1,334 @@
+/*
+ * dilate_erode_fast.cpp - row-wise dilation and erosion, equal pixel for pixel
+ * to the reference kernels of dilate_erode.cpp.
+ *
+ * Method. The element rows are grouped by their content (binary: the set of
+ * member columns; grayscale: the row of values). For one output row, each
+ * group first combines the input rows it covers column by column (binary: OR
+ * of "anchor is foreground" for dilation, AND of "pixel is foreground" for
+ * erosion; grayscale: max or min of the pixels), then the columns of the
+ * group are combined along the row with their offsets (grayscale: plus or
+ * minus the column's value in 16 bits, or once for a row of equal values).
+ * This is the reference's max-plus / min-minus and stamp / fit test taken in
+ * another order: max(a + e, b + e) = max(a, b) + e, and the union of stamps
+ * at the anchors equals the OR of the anchors seen through the mirrored
+ * element. Element values are clamped to -256 .. 255 (dilation) or
+ * -255 .. 256 (erosion) first; beyond those bounds a sum is already at or past
+ * a clamp limit or below the start value, so the result is the same.
+ * All loops run over contiguous bytes (or int16) and are vectorised by the
+ * compiler; the kernels are built for AVX2 and for baseline x86-64 and the
+ * loader picks one (target_clones).
+ *
+ * Cost per pixel of the region: rows(element) + sum over groups of
+ * columns(group) byte operations, divided by the vector width; a filled
+ * rectangle is separable (seWidth + seHeight), a disc of n rows costs about
+ * n + 2 * seWidth * (n / 2) / 2. Scratch: one row per group.
+ */
+#include "dilate_erode_fast.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace duvlin {
+
+namespace {
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define DUVLIN_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define DUVLIN_VECTOR_CLONES
+#endif
+
+inline size_t Index(int32_t x, int32_t y, int32_t stride) {
+    return size_t(y) * size_t(stride) + size_t(x);
+}
+
+inline uint8_t LowByte(int32_t v) { return uint8_t(uint32_t(v) & 0xFFu); }
+
+// The anchor area and member offsets of the binary methods: an odd element is
+// centred (anchors half the element inside the region), an even one hangs
+// from its top-left corner (anchors seWidth and seHeight inside the far sides).
+struct BinaryFrame {
+    int32_t ox = 0, oy = 0;   // anchor position inside the element
+    int32_t jlo = 0, jhi = 0; // anchor column offsets [jlo, jhi) in the region
+    int32_t ilo = 0, ihi = 0; // anchor row offsets [ilo, ihi)
+    bool Empty() const { return jlo >= jhi || ilo >= ihi; }
+};
+
+BinaryFrame FrameOf(const Region& roi, const ElementView& se) {
+    const int32_t W = roi.Width(), H = roi.Height();
+    BinaryFrame f;
+    if ((se.width & 1) != 0 && (se.height & 1) != 0) {
+        f.ox = se.width / 2;
+        f.oy = se.height / 2;
+        f.jlo = f.ox;
+        f.jhi = W - f.ox;
+        f.ilo = f.oy;
+        f.ihi = H - f.oy;
+    } else {
+        f.jhi = W - se.width;
+        f.ihi = H - se.height;
+    }
+    return f;
+}
+
+// Element rows with the same member columns (binary).
+struct MemberGroup {
+    std::vector<int32_t> rows;
+    std::vector<int32_t> columns;
+};
+
+std::vector<MemberGroup> MemberGroups(const ElementView& se) {
+    std::vector<MemberGroup> groups;
+    std::vector<int32_t> columns;
+    for (int32_t r = 0; r < se.height; ++r) {
+        columns.clear();
+        for (int32_t c = 0; c < se.width; ++c)
+            if (se.At(r, c) == 1) columns.push_back(c);
+        if (columns.empty()) continue;
+        auto same = std::find_if(groups.begin(), groups.end(),
+                                 [&](const MemberGroup& g) { return g.columns == columns; });
+        if (same == groups.end()) {
+            groups.push_back(MemberGroup{{r}, columns});
+        } else {
+            same->rows.push_back(r);
+        }
+    }
+    return groups;
+}
+
+// Element rows with the same (clamped) values (grayscale).
+struct ValueGroup {
+    std::vector<int32_t> rows;
+    std::vector<int16_t> values;
+    bool uniform = false;  // every value of the row equal to values[0]
+};
+
+std::vector<ValueGroup> ValueGroups(const ElementView& se, int32_t lowest, int32_t highest) {
+    std::vector<ValueGroup> groups;
+    std::vector<int16_t> values(static_cast<size_t>(se.width));
+    for (int32_t r = 0; r < se.height; ++r) {
+        for (int32_t c = 0; c < se.width; ++c) values[size_t(c)] = int16_t(std::clamp(se.At(r, c), lowest, highest));
+        auto same = std::find_if(groups.begin(), groups.end(),
+                                 [&](const ValueGroup& g) { return g.values == values; });
+        if (same != groups.end()) {
+            same->rows.push_back(r);
+            continue;
+        }
+        ValueGroup g;
+        g.rows.push_back(r);
+        g.values = values;
+        g.uniform = std::all_of(values.begin(), values.end(), [&](int16_t v) { return v == values[0]; });
+        groups.push_back(std::move(g));
+    }
+    return groups;
+}
+
+// out[0 .. n) = base[0 .. n) (nothing to do when they are the same bytes).
+inline void KeepBase(const uint8_t* base, uint8_t* out, int32_t n) {
+    if (n > 0 && base != out) std::memcpy(out, base, size_t(n));
+}
+
+void KeepRegion(const uint8_t* base, uint8_t* out, int32_t stride, const Region& roi) {
+    for (int32_t y = roi.top; y <= roi.bottom; ++y)
+        KeepBase(base + Index(roi.left, y, stride), out + Index(roi.left, y, stride), roi.Width());
+}
+
+}  // namespace
+
+DUVLIN_VECTOR_CLONES
+void FastBinaryDilate(const uint8_t* in, const uint8_t* base, uint8_t* out, int32_t stride, const Region& roi,
+                      const ElementView& se, int32_t foreground) {
+    const BinaryFrame f = FrameOf(roi, se);
+    if (f.Empty() || foreground < 0 || foreground > 255) {
+        KeepRegion(base, out, stride, roi);
+        return;
+    }
+    const std::vector<MemberGroup> groups = MemberGroups(se);
+    if (groups.empty()) {
+        KeepRegion(base, out, stride, roi);
+        return;
+    }
+    const int32_t W = roi.Width();
+    const uint8_t fg = uint8_t(foreground);
+    // Anchor rows per group, padded by seWidth zeros on both sides; columns
+    // outside the anchor area stay 0.
+    const size_t pad = size_t(se.width), rowLength = size_t(W) + 2 * pad;
+    std::vector<uint8_t> anchorRows(groups.size() * rowLength, 0);
+    std::vector<uint8_t> hit(static_cast<size_t>(W));
+    for (int32_t y = roi.top; y <= roi.bottom; ++y) {
+        const int32_t i = y - roi.top;
+        uint8_t* __restrict m = hit.data();
+        std::memset(m, 0, size_t(W));
+        bool any = false;
+        for (size_t g = 0; g < groups.size(); ++g) {
+            uint8_t* __restrict a = anchorRows.data() + g * rowLength + pad;
+            bool first = true;
+            for (int32_t r : groups[g].rows) {
+                const int32_t ai = i - r + f.oy;
+                if (ai < f.ilo || ai >= f.ihi) continue;
+                const uint8_t* __restrict src = in + Index(roi.left, roi.top + ai, stride);
+                if (first) {
+                    for (int32_t j = f.jlo; j < f.jhi; ++j) a[j] = src[j] == fg ? 0xFF : 0;
+                    first = false;
+                } else {
+                    for (int32_t j = f.jlo; j < f.jhi; ++j) a[j] |= src[j] == fg ? 0xFF : 0;
+                }
+            }
+            if (first) continue;  // no anchor row of this group reaches row y
+            any = true;
+            for (int32_t c : groups[g].columns) {
+                const uint8_t* __restrict s = a + f.ox - c;
+                for (int32_t j = 0; j < W; ++j) m[j] |= s[j];
+            }
+        }
+        const uint8_t* b = base + Index(roi.left, y, stride);
+        uint8_t* o = out + Index(roi.left, y, stride);
+        if (!any) {
+            KeepBase(b, o, W);
+        } else if (b == o) {
+            for (int32_t j = 0; j < W; ++j) o[j] = m[j] ? fg : o[j];
+        } else {
+            const uint8_t* __restrict bb = b;
+            for (int32_t j = 0; j < W; ++j) o[j] = m[j] ? fg : bb[j];
+        }
+    }
+}
+
+DUVLIN_VECTOR_CLONES
+void FastBinaryErode(const uint8_t* in, const uint8_t* base, uint8_t* out, int32_t stride, const Region& roi,
+                     const ElementView& se, int32_t foreground, int32_t background) {
+    const BinaryFrame f = FrameOf(roi, se);
+    if (f.Empty() || foreground < 0 || foreground > 255) {
+        KeepRegion(base, out, stride, roi);
+        return;
+    }
+    const std::vector<MemberGroup> groups = MemberGroups(se);
+    if (groups.empty()) {
+        KeepRegion(base, out, stride, roi);
+        return;
+    }
+    const int32_t W = roi.Width();
+    const uint8_t fg = uint8_t(foreground), bg = LowByte(background);
+    std::vector<uint8_t> fitRow(static_cast<size_t>(W)), memberRow(static_cast<size_t>(W));
+    for (int32_t y = roi.top; y <= roi.bottom; ++y) {
+        const int32_t i = y - roi.top;
+        const uint8_t* b = base + Index(roi.left, y, stride);
+        uint8_t* o = out + Index(roi.left, y, stride);
+        if (i < f.ilo || i >= f.ihi) {
+            KeepBase(b, o, W);
+            continue;
+        }
+        uint8_t* __restrict fit = fitRow.data();
+        std::memset(fit, 0xFF, size_t(W));
+        for (const MemberGroup& g : groups) {
+            // u[x] = every row of the group is foreground at column x
+            uint8_t* __restrict u = memberRow.data();
+            bool first = true;
+            for (int32_t r : g.rows) {
+                const uint8_t* __restrict src = in + Index(roi.left, y + r - f.oy, stride);
+                if (first) {
+                    for (int32_t j = 0; j < W; ++j) u[j] = src[j] == fg ? 0xFF : 0;
+                    first = false;
+                } else {
+                    for (int32_t j = 0; j < W; ++j) u[j] &= src[j] == fg ? 0xFF : 0;
+                }
+            }
+            for (int32_t c : g.columns) {
+                const uint8_t* __restrict s = u + c - f.ox;
+                for (int32_t j = f.jlo; j < f.jhi; ++j) fit[j] &= s[j];
+            }
+        }
+        const uint8_t* __restrict src = in + Index(roi.left, y, stride);
+        KeepBase(b, o, f.jlo);
+        if (b == o) {
+            for (int32_t j = f.jlo; j < f.jhi; ++j) o[j] = (src[j] == fg && !fit[j]) ? bg : o[j];
+        } else {
+            const uint8_t* __restrict bb = b;
+            for (int32_t j = f.jlo; j < f.jhi; ++j) o[j] = (src[j] == fg && !fit[j]) ? bg : bb[j];
+        }
+        KeepBase(b + f.jhi, o + f.jhi, W - f.jhi);
+    }
+}
+
+namespace {
+
+enum class Extreme { kMax, kMin };
+
+template <Extreme kind>
+__attribute__((always_inline)) inline void GrayRows(const uint8_t* in, const uint8_t* base, uint8_t* out, int32_t stride, const Region& roi,
+                     const ElementView& se) {
+    const int32_t W = roi.Width(), H = roi.Height();
+    const int32_t nJ = W - se.width, nI = H - se.height;  // evaluated windows per row and column
+    if (nJ <= 0 || nI <= 0) {
+        KeepRegion(base, out, stride, roi);
+        return;
+    }
+    const bool isMax = kind == Extreme::kMax;
+    const std::vector<ValueGroup> groups = isMax ? ValueGroups(se, -256, 255) : ValueGroups(se, -255, 256);
+    const int32_t hw = se.width / 2, hh = se.height / 2;
+    const int32_t columns = nJ + se.width - 1;  // window columns read per row
+    std::vector<uint8_t> columnRow(static_cast<size_t>(columns)), windowRow(static_cast<size_t>(nJ));
+    std::vector<int16_t> accRow(static_cast<size_t>(nJ));
+    for (int32_t y = roi.top; y <= roi.bottom; ++y) {
+        const int32_t i = y - roi.top - hh;  // window row whose centre is row y
+        const uint8_t* b = base + Index(roi.left, y, stride);
+        uint8_t* o = out + Index(roi.left, y, stride);
+        if (i < 0 || i >= nI) {
+            KeepBase(b, o, W);
+            continue;
+        }
+        int16_t* __restrict acc = accRow.data();
+        std::fill(acc, acc + nJ, int16_t(isMax ? 0 : 255));
+        for (const ValueGroup& g : groups) {
+            uint8_t* __restrict v = columnRow.data();
+            std::memcpy(v, in + Index(roi.left, roi.top + i + g.rows[0], stride), size_t(columns));
+            for (size_t k = 1; k < g.rows.size(); ++k) {
+                const uint8_t* __restrict src = in + Index(roi.left, roi.top + i + g.rows[k], stride);
+                for (int32_t x = 0; x < columns; ++x) v[x] = isMax ? std::max(v[x], src[x]) : std::min(v[x], src[x]);
+            }
+            if (g.uniform) {
+                uint8_t* __restrict h = windowRow.data();
+                std::memcpy(h, v, size_t(nJ));
+                for (int32_t c = 1; c < se.width; ++c)
+                    for (int32_t j = 0; j < nJ; ++j) h[j] = isMax ? std::max(h[j], v[j + c]) : std::min(h[j], v[j + c]);
+                const int16_t e = g.values[0];
+                for (int32_t j = 0; j < nJ; ++j) {
+                    const int16_t s = isMax ? int16_t(h[j] + e) : int16_t(h[j] - e);
+                    acc[j] = isMax ? std::max(acc[j], s) : std::min(acc[j], s);
+                }
+            } else {
+                for (int32_t c = 0; c < se.width; ++c) {
+                    const int16_t e = g.values[size_t(c)];
+                    const uint8_t* __restrict s0 = v + c;
+                    for (int32_t j = 0; j < nJ; ++j) {
+                        const int16_t s = isMax ? int16_t(s0[j] + e) : int16_t(s0[j] - e);
+                        acc[j] = isMax ? std::max(acc[j], s) : std::min(acc[j], s);
+                    }
+                }
+            }
+        }
+        KeepBase(b, o, hw);
+        uint8_t* __restrict oc = o + hw;
+        for (int32_t j = 0; j < nJ; ++j)
+            oc[j] = isMax ? uint8_t(std::min<int16_t>(acc[j], 255)) : uint8_t(std::max<int16_t>(acc[j], 0));
+        KeepBase(b + hw + nJ, o + hw + nJ, W - hw - nJ);
+    }
+}
+
+}  // namespace
+
+DUVLIN_VECTOR_CLONES
+void FastGrayDilate(const uint8_t* in, const uint8_t* base, uint8_t* out, int32_t stride, const Region& roi,
+                    const ElementView& se) {
+    GrayRows<Extreme::kMax>(in, base, out, stride, roi, se);
+}
+
+DUVLIN_VECTOR_CLONES
+void FastGrayErode(const uint8_t* in, const uint8_t* base, uint8_t* out, int32_t stride, const Region& roi,
+                   const ElementView& se) {
+    GrayRows<Extreme::kMin>(in, base, out, stride, roi, se);
+}
+
+}  // namespace duvlin
