@@ -38,4 +38,4 @@ demo: build
 	./build/bin/lumbro-demo --out demo-out
 
 clean:
-	rm -rf build build-sanitize demo-out
+	rm -rf build build-sanitize build-bench build-fuzz build-memcheck build-tsan demo-out
