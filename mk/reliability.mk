@@ -7,9 +7,10 @@ FUZZ_SECONDS ?= 60
 FUZZ_TARGETS ?=
 FUZZ_CC ?= clang
 FUZZ_CXX ?= clang++
-# Every error, and definite, indirect and possible leaks, fail a test.
-VALGRIND_FLAGS ?= --error-exitcode=97 --leak-check=full --show-leak-kinds=definite,indirect,possible \
-  --errors-for-leak-kinds=definite,indirect,possible --track-fds=no --num-callers=30
+# Every error, and definite, indirect and possible leaks, fail a test; -q keeps
+# clean runs silent, so tests that read a program's standard error see only its own.
+VALGRIND_FLAGS ?= -q --error-exitcode=97 --leak-check=full --show-leak-kinds=definite,indirect,possible \
+  --errors-for-leak-kinds=definite,indirect,possible --trace-children=yes --num-callers=30
 # The install-and-build-a-consumer test compiles and runs programs of its own
 # outside valgrind and loads nothing into the test process: left out here.
 MEMCHECK_EXCLUDE ?= ^install\.consumer$$
@@ -33,14 +34,14 @@ fuzz-build: reliability-deps build-fuzz/build.ninja
 fuzz: fuzz-build
 	bash fuzz/run-fuzzers.sh build-fuzz $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
-# Release code with debug information, every test program run under valgrind
+# The Release code (-O3) with debug information, every test program run under valgrind
 # (CTest prefixes the emulator to each test's command and to the GoogleTest
-# discovery); tests that are CMake scripts (the export lists) run as they are.
-build-memcheck/build.ninja: | reliability-deps
-	cmake -S . -B build-memcheck -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+# discovery), programs a test starts included; tests that are CMake scripts
+# (the export lists) run as they are. Configured on every run, so a change of
+# VALGRIND_FLAGS takes effect.
+memcheck: reliability-deps
+	cmake -S . -B build-memcheck -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS=-g -DCMAKE_CXX_FLAGS=-g \
 	  "-DCMAKE_CROSSCOMPILING_EMULATOR=valgrind;$(subst $(reliability_space),;,$(strip $(VALGRIND_FLAGS)))" $(CMAKE_FLAGS)
-
-memcheck: reliability-deps build-memcheck/build.ninja
 	cmake --build build-memcheck -j $(JOBS)
 	ctest --test-dir build-memcheck --output-on-failure -j $(JOBS) --timeout 1200 -E '$(MEMCHECK_EXCLUDE)'
 
