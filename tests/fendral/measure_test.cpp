@@ -2,6 +2,7 @@
 // utilities through the exports, loaded by file name as a host does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -166,9 +167,16 @@ TEST(FendralAxes, EllipseMinimumFirstMaximumSecond) {
     Image img = Ellipse(kSize, kSize, 60, 60, 40, 20);  // diameters 80 and 40
     DIAMETER_DATA_STRUCT mn{}, mx{};
     f.FDV_GetCircleMinMaxAxis(kAxisRect, img.data(), kSize, 60, 60, &mn, &mx);
-    // The 25th and 75th percentile chords lie towards the two diameters.
-    EXPECT_LT(mn.length, 50.0);
-    EXPECT_GT(mx.length, 60.0);
+    // The chords from the top side lie within 45 degrees of the vertical, those
+    // from the right side within 45 degrees of the horizontal, each family evenly
+    // spread in the tangent of its angle. So the 25th percentile is the steep
+    // chord at tangent 0.5 from the vertical and the 75th the flat chord at
+    // tangent 0.5 from the horizontal: 2 / sqrt(c^2 / 40^2 + s^2 / 20^2) = 43.4
+    // and 63.2 (not the diameters 40 and 80), less a little for the pixel grid.
+    EXPECT_NEAR(mn.length, 43.4, 1.0);
+    EXPECT_NEAR(mx.length, 63.2, 1.0);
+    EXPECT_GT(std::abs(mn.y2 - mn.y1), std::abs(mn.x2 - mn.x1));  // a steep chord
+    EXPECT_LT(std::abs(mx.y2 - mx.y1), std::abs(mx.x2 - mx.x1));  // a flat one
     ExpectRecordOnWhite(mn, img);
     ExpectRecordOnWhite(mx, img);
 
@@ -244,6 +252,16 @@ TEST(FendralRadial, RingInnerRadiusAscending) {
             EXPECT_LE(out[k - 1].length, out[k].length);
         }
     }
+    // Going outward along a ray of one sample per pixel, the first white pixel
+    // lies up to a sample beyond radius 20: on the diagonals (35, 35) and its
+    // mirror images at 15 sqrt(2) = 21.2 (the next sample, (36, 36), is at 19.8).
+    EXPECT_EQ(out.front().length, 20.0);
+    const auto diagonal = std::find_if(out.begin(), out.end(), [](const DIAMETER_DATA_STRUCT& r) {
+        return r.x2 == 35 && r.y2 == 35;
+    });
+    ASSERT_NE(diagonal, out.end());
+    EXPECT_DOUBLE_EQ(diagonal->length, 15 * std::sqrt(2.0));
+    EXPECT_LT(out.back().length, 21.3);
 }
 
 TEST(FendralRadial, RingWidthInRayOrderWithTheBottomFamilyReversed) {
@@ -263,6 +281,17 @@ TEST(FendralRadial, RingWidthInRayOrderWithTheBottomFamilyReversed) {
             EXPECT_GT(d1, d2) << k;
         }
     }
+    // The diagonal from the top-left corner samples the pixels (k, k): its white
+    // ones run from (29, 29) to (35, 35), so the width there is 6 sqrt(2), not
+    // 10; the vertical ray from (50, 0) meets rows 20 to 30.
+    EXPECT_EQ(out[0].x1, 29);
+    EXPECT_EQ(out[0].y1, 29);
+    EXPECT_EQ(out[0].x2, 35);
+    EXPECT_EQ(out[0].y2, 35);
+    EXPECT_DOUBLE_EQ(out[0].length, 6 * std::sqrt(2.0));
+    EXPECT_EQ(out[50].y1, 20);
+    EXPECT_EQ(out[50].y2, 30);
+    EXPECT_EQ(out[50].length, 10.0);
     // Ray order: the first ray starts at the top-left corner, the top family
     // runs left to right, and the bottom family right to left.
     EXPECT_LT(out[0].x1, 50);
