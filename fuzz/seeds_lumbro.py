@@ -99,6 +99,8 @@ seeds = {
                        fill(ramp), fill([], 0))
     + roi(extreme(INT_MAX_IDX), extreme(BIG30_IDX), c_raw(2**31 - 101), c_small(3), c_extent(), c_small(4), 1,
           fill(two_level), fill([], 0))
+    + roi(small(200), extreme(INT_MAX_IDX), c_zero(), c_raw(2**31 - 6), c_extent(), c_extent(), 2,
+          fill(ramp), fill([], 1))
     + global_(extreme(INT_MAX_IDX), small(1), 2, fill([]), fill([])) + get(2),
     'refusals': set_int(7, 1) + bytes([SET]) + neg(0) + small(1) + set_int(0, 5, NULL1) + get(7) + get(-1)
     + get(2, NULL2) + get(3, NULL1)
