@@ -68,13 +68,13 @@ void MeasLine::Intersect(const MeasLine& other, MeasPoint* out) const {
     out->y = other.slope * out->x + other.intercept;
 }
 
-// Point-line distance |slope * x + intercept - y| / hypot(1, slope). (A
+// Point-line distance |slope * x + intercept - y| / sqrt(1 + slope^2). (A
 // foot point through the perpendicular of slope -1/slope would lose this
 // line's own intercept in rounding when the slope is 1e-50.) A horizontal
 // line keeps the slope 1e-50 afterwards, which the run then reports.
 double MeasLine::DistanceTo(MeasPoint p) {
     if (slope == 0.0) slope = kTinyDifference;
-    return std::fabs(slope * p.x + intercept - p.y) / std::hypot(1.0, slope);
+    return std::fabs(slope * p.x + intercept - p.y) / std::sqrt(1.0 + slope * slope);
 }
 
 }  // namespace vesmar

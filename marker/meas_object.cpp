@@ -11,6 +11,8 @@
 #include "meas_object.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -23,8 +25,7 @@ namespace vesmar {
 
 namespace {
 
-// The only sizes that can pass validation; work buffers are allocated for
-// these (an object of any other size fails validation at its first run).
+// The range tests of validation.
 constexpr int32_t kMaxSide = 8192;
 constexpr int32_t kMaxImageSize = 67108864;
 
@@ -36,10 +37,15 @@ MeasObject::MeasObject(int32_t t, int32_t width, int32_t height, bool* ok)
     : type(t), imageWidth(width), imageHeight(height),
       imageSize(vision::SaturateToInt(int64_t(width) * int64_t(height))) {
     *ok = true;
-    const int32_t entries = std::max(width, height);
-    if (entries >= 1 && entries <= kMaxSide) {
-        workBufferA.reset(new (std::nothrow) int32_t[std::size_t(entries)]());
-        workBufferB.reset(new (std::nothrow) int32_t[std::size_t(entries)]());
+    // Two buffers of max(width, height) entries, for any size whose pixel
+    // count fits in 32 bits (wide line-scan images included). Other sizes get
+    // none and fail validation. Left unfilled: nothing touches pages a huge
+    // width would reserve.
+    const int64_t pixels = int64_t(width) * int64_t(height);
+    if (width >= 1 && height >= 1 && pixels <= INT32_MAX) {
+        const std::size_t entries = std::size_t(std::max(width, height));
+        workBufferA.reset(new (std::nothrow) int32_t[entries]);
+        workBufferB.reset(new (std::nothrow) int32_t[entries]);
         *ok = workBufferA != nullptr && workBufferB != nullptr;
     }
 }
@@ -161,7 +167,9 @@ int MeasObject::RunFindMarker() {
     MeasRect engine;
     if (image == nullptr) return 0;
     engine.SetImage(image, imageWidth, imageHeight);
-    VESMAR_TRACE("\ndata:(%d, %d): %p", imageWidth, imageHeight, static_cast<const void*>(image));
+    // The address as an int (its low 32 bits on a 64-bit platform).
+    VESMAR_TRACE("\ndata:(%d, %d): %d", imageWidth, imageHeight,
+                 static_cast<int>(reinterpret_cast<std::uintptr_t>(image)));
     if (!engine.LocateFrame(left, top, right, bottom, orientation)) return 0;
     engine.RefineEdges(orientation, edgeKind, sampleMethod, edgeMethod);
     // The distance first: it may turn a horizontal first edge's slope into 1e-50.

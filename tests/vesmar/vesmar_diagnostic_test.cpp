@@ -2,6 +2,8 @@
 // assertions that name the module and line.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "band_image.h"
@@ -26,7 +28,10 @@ TEST(VesmarDiagnostics, ValidationAndRunTraceLines) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(VesmarFindMarker(handle, img.data()), 1);
     const std::string trace = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(trace.rfind("\nparam : 1\ndata:(640, 480): ", 0), 0u) << trace;
+    // The image address is printed as an int.
+    const std::string data = "\nparam : 1\ndata:(640, 480): " +
+                             std::to_string(static_cast<int>(reinterpret_cast<std::uintptr_t>(img.data())));
+    EXPECT_EQ(trace.rfind(data, 0), 0u) << trace;
     // The profile positions of the two steps close the run.
     EXPECT_NE(trace.find("  "), std::string::npos) << trace;
     EXPECT_EQ(trace.back(), '\n');

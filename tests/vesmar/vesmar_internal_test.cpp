@@ -237,6 +237,14 @@ TEST(VesmarGeometry, ParallelIntersectDistance) {
     // to the axis.
     MeasLine row = Line(100, 230, 500, 230);
     EXPECT_NEAR(row.DistanceTo(MeasPoint(300, 250, 0)), 20, 1e-9);
+    // The distance is |slope x + intercept - y| / sqrt(1 + slope^2) to the
+    // last bit (a hypot would round differently for these slopes).
+    for (double slope : {-0.1754872050586056, -1.2488120368366651, 1.7412331855153527, 0.17962385843082807}) {
+        MeasLine l = Line(0, 0, 1, slope);
+        ASSERT_EQ(l.slope, slope);
+        const MeasPoint p(3, 2, 0);
+        EXPECT_EQ(l.DistanceTo(p), std::fabs(slope * p.x + l.intercept - p.y) / std::sqrt(1.0 + slope * slope));
+    }
     // Vertical lines (slope about 1e52) measure as well.
     EXPECT_NEAR(Line(100, 100, 100, 300).DistanceTo(MeasPoint(124, 200, 0)), 24, 1e-9);
 }
@@ -299,6 +307,29 @@ TEST(VesmarValidation, CodesInOrderLastFailureWins) {
     auto big = fresh(8192, 8192);
     EXPECT_EQ(big->imageSize, 67108864);
     EXPECT_EQ(big->Validate(), 1);
+}
+
+TEST(VesmarValidation, WorkBuffersForWideImagesNoneForOverflowingSizes) {
+    uint8_t px = 0;
+    // A line-scan width beyond the range test still gets its two buffers;
+    // validation then names the width.
+    struct Case { int w, h; bool buffers; int code; } cases[] = {
+        {20000, 100, true, -14},
+        {100, 9000, true, -15},
+        {65536, 65536, false, -16},  // the pixel count does not fit in 32 bits
+        {46341, 46341, false, -16},
+        {0, 480, false, -16},
+        {640, -3, false, -16},
+    };
+    for (const Case& c : cases) {
+        bool ok = false;
+        MeasObject o(2, c.w, c.h, &ok);
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(o.workBufferA != nullptr && o.workBufferB != nullptr, c.buffers) << c.w << " x " << c.h;
+        o.right = o.bottom = 5;
+        o.image = &px;
+        EXPECT_EQ(o.Validate(), c.code) << c.w << " x " << c.h;
+    }
 }
 
 TEST(VesmarEngineStages, RampAndSort) {
