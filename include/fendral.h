@@ -161,7 +161,9 @@ FENDRAL_API int FDV_GetStartEndPoint(tagPOINT p1, tagPOINT p2, unsigned char* im
 
 /* Minimum and maximum axis of a white part around (centerX, centerY): chords
  * through the centre from every pixel of the top and right sides; the 25th and
- * 75th percentile chord. The first output receives the minimum. */
+ * 75th percentile chord. The first output receives the minimum. A chord that
+ * meets no white pixel repeats the previous chord's record; before any chord
+ * met one, that record is the centre pixel (rounded) twice, length 0. */
 FENDRAL_API void FDV_GetCircleMinMaxAxis(tagRECT rect, unsigned char* image, int width,
                                          double centerX, double centerY,
                                          DIAMETER_DATA_STRUCT* minAxis,
@@ -169,7 +171,10 @@ FENDRAL_API void FDV_GetCircleMinMaxAxis(tagRECT rect, unsigned char* image, int
 
 /* As FDV_GetCircleMinMaxAxis, but the axes are the longest chord of the half
  * turn around the longest one and the shortest of the half turn a quarter away,
- * among the chords within sigma standard errors of their sector's mean. */
+ * among the chords within sigma standard errors of their sector's mean. When
+ * that band keeps no chord (sigma 0, say), the sector reports its first chord
+ * whose length is nearest the mean. Fewer than 4 chords (W + H < 6) leave the
+ * stored axes as they were and copy those out. */
 FENDRAL_API void FDV_GetCircleMinMaxAxisWithFilter(tagRECT rect, unsigned char* image, int width,
                                                    double centerX, double centerY,
                                                    DIAMETER_DATA_STRUCT* minAxis,
@@ -179,7 +184,9 @@ FENDRAL_API void FDV_GetCircleMinMaxAxisWithFilter(tagRECT rect, unsigned char* 
 FENDRAL_API void FDV_SetDiameterFilterSigma(double sigma);
 FENDRAL_API void FDV_GetDiameterFilterSigma(double* sigma);
 
-/* ---- Radial profiles (out needs room for 2W + 2H records) ---- */
+/* ---- Radial profiles (out needs room for 2W + 2H records) ----
+ * A ray that meets no white pixel repeats the previous ray's pixel(s); before
+ * any ray met one, that is the centre pixel (rounded). */
 
 /* Rays from every pixel of the four sides to the centre; per ray the distance
  * from the centre to the first white pixel going outward. Records sorted by
