@@ -72,6 +72,14 @@ TEST(FendralFastScan, RowByRowScanGivesThePassesPoints) {
 }
 
 TEST(FendralFastMedian, SelectionGivesTheSortedMedian) {
+    // Odd counts give the middle value, even counts the mean of the two middle ones.
+    const std::vector<std::vector<double>> lists[] = {{{3, 1, 2}, {2}}, {{4, 1, 3, 2}, {2.5}},
+                                                     {{7}, {7}}, {{5, 5, 1, 9}, {5}}};
+    for (const auto& c : lists) {
+        std::vector<double> a = c[0], b = c[0];
+        EXPECT_EQ(MedianOf(a), c[1][0]);
+        EXPECT_EQ(MedianBySelection(b), c[1][0]);
+    }
     std::mt19937 gen(5);
     const double inf = std::numeric_limits<double>::infinity();
     for (int round = 0; round < 2000; ++round) {
