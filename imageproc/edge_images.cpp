@@ -13,11 +13,14 @@
  * GetHorizGradientEdge maps the vertical central difference of rows
  * 1 .. height - 2 of the whole image; BinarizeAll thresholds every pixel
  * (threshold included) and may run in place. Cost: O(pixels).
+ * Sobel and BinarizeAll are called in their fast forms (edge_images_fast.cpp);
+ * the reference forms here define their results.
  */
 #include <cmath>
 #include <cstdint>
 
 #include "edges_common.h"
+#include "edges_kernels.h"
 #include "ranoke.h"
 #include "real_to_int.h"
 
@@ -29,13 +32,6 @@ template <typename Op>
 void VisitInterior(const tagRECT& r, Op op) {
     for (int64_t y = int64_t(r.top) + 1; y <= int64_t(r.bottom) - 2; ++y)
         for (int64_t x = int64_t(r.left) + 1; x <= int64_t(r.right) - 2; ++x) op(x, y);
-}
-
-void SobelImage(const uint8_t* src, uint8_t* dst, const tagRECT& rect, int32_t stride, int32_t threshold) {
-    const GrayView g{src, stride};
-    VisitInterior(rect, [&](int64_t x, int64_t y) {
-        dst[y * g.stride + x] = (SobelMagnitude(g, x, y) >> 2) > threshold ? 255 : 0;
-    });
 }
 
 void HorizEdgeImage(const uint8_t* src, uint8_t* dst, const tagRECT& rect, int32_t stride, int32_t threshold) {
@@ -74,22 +70,34 @@ void HorizGradientEdge(const uint8_t* src, uint8_t* dst, int32_t width, int32_t 
             dst[y * g.stride + x] = AbsInt(g.At(x, y - 1) - g.At(x, y + 1)) > threshold ? 255 : 0;
 }
 
-void BinarizeAll(const uint8_t* src, uint8_t* dst, int32_t width, int32_t height, int32_t mode, int32_t threshold) {
-    if (width <= 0 || height <= 0) return;
-    uint8_t table[256];
-    for (int32_t v = 0; v < 256; ++v)
-        table[v] = (mode != 0 ? v >= threshold : v <= threshold) ? 255 : 0;
-    const int64_t n = int64_t(width) * height;
-    for (int64_t i = 0; i < n; ++i) dst[i] = table[src[i]];
+}  // namespace
+
+// Reference forms of the two kernels that have fast forms in
+// edge_images_fast.cpp.
+void SobelImageReference(const uint8_t* src, uint8_t* dst, const tagRECT& rect, int32_t stride,
+                         int32_t threshold) {
+    const GrayView g{src, stride};
+    VisitInterior(rect, [&](int64_t x, int64_t y) {
+        dst[y * g.stride + x] = (SobelMagnitude(g, x, y) >> 2) > threshold ? 255 : 0;
+    });
 }
 
-}  // namespace
+void BinarizeAllReference(const uint8_t* src, uint8_t* dst, int32_t width, int32_t height,
+                          int32_t mode, int32_t threshold) {
+    if (width <= 0 || height <= 0) return;
+    const int64_t n = int64_t(width) * height;
+    for (int64_t i = 0; i < n; ++i) {
+        const int32_t v = src[i];
+        dst[i] = (mode != 0 ? v >= threshold : v <= threshold) ? 255 : 0;
+    }
+}
+
 }  // namespace ranoke::edges
 
 using namespace ranoke::edges;
 
 void RNK_Sobel(unsigned char* src, unsigned char* dst, tagRECT rect, int stride, int threshold) {
-    SobelImage(src, dst, rect, stride, threshold);
+    SobelImageFast(src, dst, rect, stride, threshold);
 }
 
 void RNK_HorizEdge(unsigned char* src, unsigned char* dst, tagRECT rect, int stride, int threshold) {
@@ -111,5 +119,5 @@ void RNK_GetHorizGradientEdge(unsigned char* src, unsigned char* dst, int width,
 
 void RNK_BinarizeAll(unsigned char* src, unsigned char* dst, int width, int height, int mode,
                      int threshold) {
-    BinarizeAll(src, dst, width, height, mode, threshold);
+    BinarizeAllFast(src, dst, width, height, mode, threshold);
 }

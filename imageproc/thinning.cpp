@@ -7,12 +7,15 @@
  * sub-iteration's two triples of neighbours and, at crossing number 4, one
  * of two diagonal configurations. The tests read the working image (src) as
  * it stood when the sub-iteration began and the deletions go to dst, which
- * is then copied back. Iterates until nothing is deleted (or once). Cost:
- * O(width * height) per sub-iteration, no scratch memory.
+ * is then copied back. Iterates until nothing is deleted (or once).
+ * This file holds the reference form (cost O(width * height) per
+ * sub-iteration, no scratch memory); the exports run the fast form of
+ * thinning_fast.cpp, which gives the same result.
  */
 #include "thinning.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "ranoke.h"
@@ -21,29 +24,7 @@ namespace ranoke::edges {
 
 int32_t DeutschThinning::CrossingNumber(const uint8_t values[9], int32_t flags[9]) const {
     for (int32_t i = 0; i < 9; ++i) flags[i] = values[i] == 255 ? 1 : 0;
-    int32_t t = 0;
-    for (int32_t i = kE; i <= kSE; ++i) {
-        const int32_t next = i == kSE ? kE : i + 1;
-        t += flags[next] != flags[i] ? 1 : 0;
-    }
-    return t;
-}
-
-bool Deletable(int32_t which, const int32_t f[9], int32_t crossing) {
-    const int32_t e = f[kE], ne = f[kNE], n = f[kN], nw = f[kNW];
-    const int32_t w = f[kW], sw = f[kSW], s = f[kS], se = f[kSE];
-    if (crossing != 0 && crossing != 2 && crossing != 4) return false;
-    if (e + ne + n + nw + w + sw + s + se == 1) return false;
-    if (which == 1) {
-        if (w * n * e != 0 || n * s * e != 0) return false;
-        if (crossing != 4) return true;
-        return (s * e == 1 && sw + ne != 0 && nw + se + w + n == 0) ||
-               (n * e == 1 && se + nw != 0 && sw + ne + s + w == 0);
-    }
-    if (s * w * e != 0 || s * w * n != 0) return false;
-    if (crossing != 4) return true;
-    return (w * n == 1 && sw + ne != 0 && se + nw + s + e == 0) ||
-           (s * w == 1 && se + nw != 0 && sw + ne + n + e == 0);
+    return CrossingOf(flags);
 }
 
 int64_t DeutschThinning::SubIteration(const uint8_t* src, uint8_t* dst, int32_t which, int64_t x0,
@@ -69,6 +50,20 @@ int64_t DeutschThinning::SubIteration(const uint8_t* src, uint8_t* dst, int32_t 
 
 void DeutschThinning::ThinInRect(uint8_t* src, uint8_t* dst, int32_t left, int32_t top,
                                  int32_t right, int32_t bottom, int32_t mode) const {
+    if (width_ <= 0 || height_ <= 0) return;
+    const size_t bytes = size_t(width_) * size_t(height_);
+    const uintptr_t s = reinterpret_cast<uintptr_t>(src), d = reinterpret_cast<uintptr_t>(dst);
+    if (s < d + bytes && d < s + bytes) {  // one buffer for both, or overlapping ones
+        ThinInRectReference(src, dst, left, top, right, bottom, mode);
+        return;
+    }
+    const int64_t x0 = std::max<int64_t>(left, 1), x1 = std::min<int64_t>(int64_t(right) - 1, width_ - 2);
+    const int64_t y0 = std::max<int64_t>(top, 1), y1 = std::min<int64_t>(int64_t(bottom) - 1, height_ - 2);
+    ThinFast(src, dst, width_, height_, x0, x1, y0, y1, mode);
+}
+
+void DeutschThinning::ThinInRectReference(uint8_t* src, uint8_t* dst, int32_t left, int32_t top,
+                                          int32_t right, int32_t bottom, int32_t mode) const {
     if (width_ <= 0 || height_ <= 0) return;
     const size_t bytes = size_t(width_) * size_t(height_);
     // The tests read all eight neighbours: keep the scan off the image border.

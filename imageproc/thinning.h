@@ -30,8 +30,13 @@ public:
     void Thin(uint8_t* src, uint8_t* dst, int32_t mode) const;
     // As Thin, scanning rows top .. bottom - 1 and columns left .. right - 1
     // (kept inside the one-pixel border); the copies cover the whole image.
+    // Runs the fast form; the reference form below when the buffers overlap.
     void ThinInRect(uint8_t* src, uint8_t* dst, int32_t left, int32_t top, int32_t right,
                     int32_t bottom, int32_t mode) const;
+    // The reference form: every sub-iteration tests every pixel of the scan
+    // and copies the whole image between the buffers.
+    void ThinInRectReference(uint8_t* src, uint8_t* dst, int32_t left, int32_t top, int32_t right,
+                             int32_t bottom, int32_t mode) const;
 
 private:
     // Deletes in dst the pixels whose neighbourhood in src passes the test of
@@ -43,9 +48,41 @@ private:
     int32_t height_;
 };
 
+// The number of 0/1 changes once around E, NE, ..., SE, E of the 0/1 flags of
+// a neighbourhood (order of Neighbour).
+constexpr int32_t CrossingOf(const int32_t f[9]) {
+    int32_t t = 0;
+    for (int32_t i = kE; i <= kSE; ++i) {
+        const int32_t next = i == kSE ? kE : i + 1;
+        t += f[next] != f[i] ? 1 : 0;
+    }
+    return t;
+}
+
 // The deletion test of sub-iteration `which` (1 or 2) on the 0/1 flags of a
 // neighbourhood (order of Neighbour) and its crossing number.
-bool Deletable(int32_t which, const int32_t f[9], int32_t crossing);
+constexpr bool Deletable(int32_t which, const int32_t f[9], int32_t crossing) {
+    const int32_t e = f[kE], ne = f[kNE], n = f[kN], nw = f[kNW];
+    const int32_t w = f[kW], sw = f[kSW], s = f[kS], se = f[kSE];
+    if (crossing != 0 && crossing != 2 && crossing != 4) return false;
+    if (e + ne + n + nw + w + sw + s + se == 1) return false;
+    if (which == 1) {
+        if (w * n * e != 0 || n * s * e != 0) return false;
+        if (crossing != 4) return true;
+        return (s * e == 1 && sw + ne != 0 && nw + se + w + n == 0) ||
+               (n * e == 1 && se + nw != 0 && sw + ne + s + w == 0);
+    }
+    if (s * w * e != 0 || s * w * n != 0) return false;
+    if (crossing != 4) return true;
+    return (w * n == 1 && sw + ne != 0 && se + nw + s + e == 0) ||
+           (s * w == 1 && se + nw != 0 && sw + ne + n + e == 0);
+}
+
+// The fast form of ThinInRect (thinning_fast.cpp): the same result for
+// buffers that do not overlap. The scan covers rows y0 .. y1 and columns
+// x0 .. x1 (inclusive, inside the one-pixel border).
+void ThinFast(uint8_t* src, uint8_t* dst, int64_t width, int64_t height, int64_t x0, int64_t x1,
+              int64_t y0, int64_t y1, int32_t mode);
 
 }  // namespace ranoke::edges
 

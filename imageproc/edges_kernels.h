@@ -1,0 +1,35 @@
+/*
+ * edges_kernels.h - the whole-image kernels of the edge images in two forms:
+ * the reference form that reads like the operation's definition, and the
+ * fast form the exports call (vectorized, identical results on every input).
+ */
+#ifndef RANOKE_EDGES_KERNELS_H
+#define RANOKE_EDGES_KERNELS_H
+
+#include <cstdint>
+
+#include "vision_types.h"
+
+namespace ranoke::edges {
+
+// Which instruction set the fast forms use: the best the processor has, or
+// the SSE2 path every x86-64 processor runs (tests hold both equal).
+enum class VectorPath { kBest, kBaseline };
+
+// 255 where floor(max(|Gx|, |Gy|) / 4) > threshold, else 0, on rows
+// top + 1 .. bottom - 2 and columns left + 1 .. right - 2.
+void SobelImageReference(const uint8_t* src, uint8_t* dst, const tagRECT& rect, int32_t stride,
+                         int32_t threshold);
+void SobelImageFast(const uint8_t* src, uint8_t* dst, const tagRECT& rect, int32_t stride,
+                    int32_t threshold, VectorPath path = VectorPath::kBest);
+
+// 255 where src >= threshold (mode != 0) or src <= threshold (mode 0), else
+// 0, for width * height pixels; src may equal dst.
+void BinarizeAllReference(const uint8_t* src, uint8_t* dst, int32_t width, int32_t height,
+                          int32_t mode, int32_t threshold);
+void BinarizeAllFast(const uint8_t* src, uint8_t* dst, int32_t width, int32_t height, int32_t mode,
+                     int32_t threshold, VectorPath path = VectorPath::kBest);
+
+}  // namespace ranoke::edges
+
+#endif  // RANOKE_EDGES_KERNELS_H

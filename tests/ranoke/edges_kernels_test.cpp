@@ -1,0 +1,165 @@
+// The fast kernels of the edge images and of thinning held equal to their
+// reference forms: random images of odd sizes, rectangles touching the
+// borders, every threshold and mode the kernels tell apart, both vector paths.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "edges_kernels.h"
+#include "host_test.h"
+#include "thinning.h"
+
+namespace {
+
+using ranoke::edges::DeutschThinning;
+using ranoke::edges::VectorPath;
+using Bytes = std::vector<uint8_t>;
+
+constexpr VectorPath kPaths[] = {VectorPath::kBest, VectorPath::kBaseline};
+
+// Random images of 0 and 255 only make the extreme magnitudes (1020 = 4 * 255)
+// appear; full-range ones everything in between.
+Bytes Image(int w, int h, uint32_t seed, bool twoLevel) {
+    Bytes img = vision_test::RandomImage(w, h, seed);
+    if (twoLevel)
+        for (auto& v : img) v = v < 128 ? 0 : 255;
+    return img;
+}
+
+TEST(EdgesKernels, SobelFastEqualsReference) {
+    const int thresholds[] = {INT_MIN, -1000, -2, -1, 0, 1, 2, 50, 127, 200, 253, 254, 255, 256, 1000, INT_MAX};
+    const int sizes[][2] = {{1, 1}, {3, 3}, {4, 4}, {5, 7}, {17, 9}, {37, 21}, {67, 5}, {129, 33}};
+    std::mt19937 gen(11);
+    for (const auto& size : sizes) {
+        const int w = size[0], h = size[1];
+        for (bool twoLevel : {false, true}) {
+            const Bytes src = Image(w, h, uint32_t(w * 131 + h + twoLevel), twoLevel);
+            // The whole image, rectangles on each border and random ones
+            // (some too small to visit anything).
+            std::vector<tagRECT> rects = {{0, 0, w - 1, h - 1}, {0, 0, w / 2, h - 1}, {w / 3, 0, w - 1, h / 2},
+                                          {0, h / 2, w - 1, h - 1}, {1, 1, w - 2, h - 2}};
+            for (int i = 0; i < 6; ++i) {
+                std::uniform_int_distribution<int> dx(0, w - 1), dy(0, h - 1);
+                int l = dx(gen), r = dx(gen), t = dy(gen), b = dy(gen);
+                if (l > r) std::swap(l, r);
+                if (t > b) std::swap(t, b);
+                rects.push_back({l, t, r, b});
+            }
+            for (const tagRECT& rc : rects)
+                for (int threshold : thresholds)
+                    for (VectorPath path : kPaths) {
+                        Bytes want = vision_test::RandomImage(w, h, 5), got = want;  // unvisited pixels keep these
+                        ranoke::edges::SobelImageReference(src.data(), want.data(), rc, w, threshold);
+                        ranoke::edges::SobelImageFast(src.data(), got.data(), rc, w, threshold, path);
+                        ASSERT_EQ(got, want) << w << "x" << h << " rect " << rc.left << "," << rc.top << ","
+                                             << rc.right << "," << rc.bottom << " threshold " << threshold
+                                             << " path " << int(path);
+                    }
+        }
+    }
+}
+
+TEST(EdgesKernels, BinarizeAllFastEqualsReferenceAlsoInPlace) {
+    std::vector<int> thresholds = {INT_MIN, -1000, INT_MAX, 1000};
+    for (int t = -2; t <= 258; ++t) thresholds.push_back(t);
+    const int sizes[][2] = {{0, 5}, {5, 0}, {-3, 4}, {1, 1}, {63, 1}, {65, 1}, {13, 11}, {129, 7}};
+    for (const auto& size : sizes) {
+        const int w = size[0], h = size[1];
+        const size_t n = w > 0 && h > 0 ? size_t(w) * size_t(h) : 0;
+        const Bytes src = vision_test::RandomImage(int(n), 1, uint32_t(n + 3));
+        for (int mode : {0, 1, -1, 7})
+            for (int threshold : thresholds)
+                for (VectorPath path : kPaths) {
+                    Bytes want(n + 1, 77), got(n + 1, 77);  // one byte past the image stays
+                    ranoke::edges::BinarizeAllReference(src.data(), want.data(), w, h, mode, threshold);
+                    ranoke::edges::BinarizeAllFast(src.data(), got.data(), w, h, mode, threshold, path);
+                    ASSERT_EQ(got, want) << w << "x" << h << " mode " << mode << " threshold " << threshold;
+                    Bytes inPlace = src;
+                    inPlace.push_back(77);
+                    ranoke::edges::BinarizeAllFast(inPlace.data(), inPlace.data(), w, h, mode, threshold, path);
+                    ASSERT_EQ(inPlace, want) << "in place, " << w << "x" << h << " mode " << mode
+                                             << " threshold " << threshold;
+                }
+    }
+}
+
+// Two-level noise of a given density with a few pixels of other values.
+Bytes RandomObjects(int w, int h, uint32_t seed, int density) {
+    const Bytes noise = vision_test::RandomImage(w, h, seed, 0, 99);
+    Bytes img(noise.size());
+    for (size_t i = 0; i < img.size(); ++i) img[i] = noise[i] < density ? 255 : noise[i] == 99 ? 128 : 0;
+    return img;
+}
+
+// Discs, a ring, thick bars and a diagonal band: objects many pixels wide
+// that take many iterations, touching the image border in places.
+Bytes Blobs(int w, int h, uint32_t seed) {
+    std::mt19937 gen(seed);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    Bytes img(size_t(w) * size_t(h), 0);
+    struct Disc { double cx, cy, r0, r1; };
+    std::vector<Disc> discs;
+    for (int i = 0; i < 4; ++i) discs.push_back({u(gen) * w, u(gen) * h, 0.0, 2 + u(gen) * 0.3 * w});
+    discs.push_back({0.5 * w, 0.5 * h, 0.1 * w, 0.25 * w});  // a ring
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            bool on = false;
+            for (const Disc& d : discs) {
+                const double d2 = (x - d.cx) * (x - d.cx) + (y - d.cy) * (y - d.cy);
+                on = on || (d2 >= d.r0 * d.r0 && d2 <= d.r1 * d.r1);
+            }
+            on = on || (y >= h / 3 && y < h / 3 + 6) || (x >= w / 5 && x < w / 5 + 4) ||
+                 std::abs((x - y) - w / 4) < 5;
+            if (on && u(gen) < 0.02) on = false;  // holes
+            img[size_t(y) * w + x] = on ? 255 : 0;
+        }
+    return img;
+}
+
+void ExpectThinningEqual(const Bytes& image, int w, int h, const tagRECT* rect, int mode) {
+    Bytes refSrc = image, refDst(image.size(), 9), fastSrc = image, fastDst(image.size(), 13);
+    const DeutschThinning thin(w, h);
+    if (rect) {
+        thin.ThinInRectReference(refSrc.data(), refDst.data(), rect->left, rect->top, rect->right, rect->bottom, mode);
+        thin.ThinInRect(fastSrc.data(), fastDst.data(), rect->left, rect->top, rect->right, rect->bottom, mode);
+    } else {
+        thin.ThinInRectReference(refSrc.data(), refDst.data(), 1, 1, w - 1, h - 1, mode);
+        thin.Thin(fastSrc.data(), fastDst.data(), mode);
+    }
+    ASSERT_EQ(fastDst, refDst) << w << "x" << h << " mode " << mode;
+    ASSERT_EQ(fastSrc, refSrc) << w << "x" << h << " mode " << mode;
+}
+
+TEST(EdgesKernels, ThinningFastEqualsReferenceOnRandomTwoLevelImages) {
+    const int sizes[][2] = {{1, 1}, {2, 5}, {3, 3}, {5, 4}, {17, 13}, {41, 29}, {64, 3}};
+    for (const auto& size : sizes)
+        for (int density : {10, 45, 70, 95})
+            for (int mode : {0, 1, 2}) {
+                const int w = size[0], h = size[1];
+                SCOPED_TRACE(::testing::Message() << w << "x" << h << " density " << density);
+                const Bytes img = RandomObjects(w, h, uint32_t(w * h + density), density);
+                ExpectThinningEqual(img, w, h, nullptr, mode);
+                const tagRECT rects[] = {{0, 0, w, h}, {-4, -4, w + 4, h + 4}, {1, 1, w / 2, h - 1},
+                                         {w / 3, h / 4, w - 1, h - 1}, {3, 2, 2, 9}};
+                for (const tagRECT& rc : rects) ExpectThinningEqual(img, w, h, &rc, mode);
+            }
+}
+
+TEST(EdgesKernels, ThinningFastEqualsReferenceOnBlobs) {
+    const int sizes[][2] = {{61, 47}, {97, 83}, {160, 41}};
+    for (const auto& size : sizes)
+        for (uint32_t seed : {1u, 2u, 3u})
+            for (int mode : {0, 1}) {
+                const int w = size[0], h = size[1];
+                SCOPED_TRACE(::testing::Message() << w << "x" << h << " seed " << seed);
+                const Bytes img = Blobs(w, h, seed);
+                ExpectThinningEqual(img, w, h, nullptr, mode);
+                const tagRECT rc{w / 4, 0, w - 3, h * 2 / 3};
+                ExpectThinningEqual(img, w, h, &rc, mode);
+            }
+}
+
+}  // namespace
