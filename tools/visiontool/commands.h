@@ -29,6 +29,10 @@ void AddBandCommand(CLI::App& app, Tool& tool);
 void AddThresholdCommand(CLI::App& app, Tool& tool);
 // Duvlin: morphology and set operations.
 void AddMorphCommand(CLI::App& app, Tool& tool);
+// Ranoke (and Fendral for the fits): edge points in a rectangle.
+void AddEdgesCommand(CLI::App& app, Tool& tool);
+// Ranoke: chain code and shape measures.
+void AddChainCommand(CLI::App& app, Tool& tool);
 // Fendral: circle fits, axes and ring measurements.
 void AddCircleCommand(CLI::App& app, Tool& tool);
 

@@ -37,7 +37,9 @@ int main(int argc, char** argv) {
     AddBandCommand(app, *tool);
     AddThresholdCommand(app, *tool);
     AddMorphCommand(app, *tool);
+    AddEdgesCommand(app, *tool);
     AddCircleCommand(app, *tool);
+    AddChainCommand(app, *tool);
 
     try {
         app.parse(argc, argv);

@@ -1,0 +1,155 @@
+// visiontool edges and chain: Ranoke's edge points as a direct call returns
+// them, their line and circle fits by Fendral, chain-code measures of a
+// known block, and the refusals.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <nlohmann/json.hpp>
+
+#include "host_test.h"
+#include "ranoke.h"
+#include "tool_runner.h"
+
+namespace {
+
+using nlohmann::json;
+using vt_test::Gray;
+using vt_test::Result;
+using vt_test::RunTool;
+using vt_test::ScratchDir;
+
+std::string Message(const Result& r) { return "exit " + std::to_string(r.code) + "\nstdout: " + r.out + "\nstderr: " + r.err; }
+
+Gray Draw(int w, int h, const std::function<uint8_t(double, double)>& f) {
+    Gray g{w, h, std::vector<uint8_t>(size_t(w) * size_t(h))};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) g.pixels[size_t(y) * size_t(w) + size_t(x)] = f(x, y);
+    return g;
+}
+
+TEST(VisiontoolEdges, PointsEqualADirectCallForEveryMethodAndDirection) {
+    vision_host::LoadedLibrary ranoke(vision_test::LibraryPath("Ranoke"));
+    auto* gradient = ranoke.GetCxx<decltype(RNK_GetGradientEdgePoints)>("RNK_GetGradientEdgePoints");
+    auto* sobel = ranoke.GetCxx<decltype(RNK_GetSobelEdgePoints)>("RNK_GetSobelEdgePoints");
+    auto* binary = ranoke.GetCxx<decltype(RNK_GetBinaryEdgePoints)>("RNK_GetBinaryEdgePoints");
+    ScratchDir dir;
+    Gray img = Draw(60, 40, [](double x, double y) { return std::hypot(x - 30, y - 20) < 12 ? 220 : 30; });
+    vt_test::WriteGrayPng(dir / "in.png", img);
+    const tagRECT rect{5, 3, 52, 36};
+    const char* dirs[] = {"down", "up", "right", "left"};
+    for (const char* method : {"gradient", "sobel", "binary"})
+        for (int d = 0; d < 4; ++d) {
+            SCOPED_TRACE(std::string(method) + " " + dirs[d]);
+            Result r = RunTool(dir, {"edges", "in.png", "--rect", "5,3,52,36", "--method", method, "--direction",
+                                     dirs[d], "--threshold", "40", "--points", "--json"});
+            ASSERT_EQ(r.code, 0) << Message(r);
+            auto* f = std::string(method) == "gradient" ? gradient : std::string(method) == "sobel" ? sobel : binary;
+            std::vector<tagPOINT> pts(64);
+            const int n = f(img.pixels.data(), rect, img.width, pts.data(), 40, d);
+            const json j = json::parse(r.out);
+            ASSERT_EQ(j.at("count").get<int>(), n);
+            ASSERT_GT(n, 5);
+            for (int i = 0; i < n; ++i) {
+                EXPECT_EQ(j.at("points")[i][0].get<int>(), pts[i].x);
+                EXPECT_EQ(j.at("points")[i][1].get<int>(), pts[i].y);
+            }
+        }
+}
+
+TEST(VisiontoolEdges, FitsALineAndACircleToTheEdgePoints) {
+    ScratchDir dir;
+    // A dark-to-bright step at x = 20 + 0.1 y: the line y = 10 x - 200.
+    vt_test::WriteFile(dir / "step.pgm", vt_test::PgmBytes(Draw(60, 50, [](double x, double y) {
+                           return x >= 20 + 0.1 * y ? 200 : 40;
+                       })));
+    vt_test::WriteFile(dir / "disc.pgm", vt_test::PgmBytes(Draw(100, 90, [](double x, double y) {
+                           return std::hypot(x - 50.0, y - 44.0) <= 20.0 ? 255 : 0;
+                       })));
+    Result line = RunTool(dir, {"edges", "step.pgm", "--rect", "0,0,59,49", "--direction", "right", "--threshold",
+                                "50", "--fit", "line", "--json", "--overlay", "line.png"});
+    ASSERT_EQ(line.code, 0) << Message(line);
+    const json l = json::parse(line.out);
+    ASSERT_TRUE(l.at("fitted").get<bool>());
+    EXPECT_NEAR(l.at("slope").get<double>(), 10.0, 1.0);
+    // Where the line crosses the middle row.
+    EXPECT_NEAR((25.0 - l.at("intercept").get<double>()) / l.at("slope").get<double>(), 22.5, 0.75);
+    EXPECT_TRUE(std::filesystem::exists(dir / "line.png"));
+
+    Result circle = RunTool(dir, {"edges", "disc.pgm", "--rect", "10,4,90,84", "--direction", "down", "--method",
+                                  "binary", "--threshold", "128", "--fit", "circle", "--json"});
+    ASSERT_EQ(circle.code, 0) << Message(circle);
+    const json c = json::parse(circle.out);
+    ASSERT_TRUE(c.at("fitted").get<bool>());
+    EXPECT_NEAR(c.at("center")[0].get<double>(), 50.0, 1.0);
+    EXPECT_NEAR(c.at("center")[1].get<double>(), 44.0, 1.0);
+    EXPECT_NEAR(c.at("radius").get<double>(), 20.0, 1.0);
+
+    // Too few points: reported as not fitted.
+    Result none = RunTool(dir, {"edges", "disc.pgm", "--rect", "0,0,5,5", "--threshold", "128", "--method",
+                                "binary", "--fit", "line", "--json"});
+    ASSERT_EQ(none.code, 0) << Message(none);
+    EXPECT_FALSE(json::parse(none.out).at("fitted").get<bool>());
+}
+
+TEST(VisiontoolChain, MeasuresTheBoundaryOfABlock) {
+    ScratchDir dir;
+    // A 10 x 6 block: its boundary pixel centres enclose 9 x 5.
+    vt_test::WriteFile(dir / "block.pgm", vt_test::PgmBytes(Draw(20, 12, [](double x, double y) {
+                           return x >= 4 && x < 14 && y >= 3 && y < 9 ? 255 : 0;
+                       })));
+    vt_test::WriteFile(dir / "empty.pgm", vt_test::PgmBytes(Gray{8, 8, std::vector<uint8_t>(64, 0)}));
+    Result r = RunTool(dir, {"chain", "block.pgm", "--json"});
+    ASSERT_EQ(r.code, 0) << Message(r);
+    const json j = json::parse(r.out);
+    EXPECT_EQ(j.at("count"), 28);
+    EXPECT_DOUBLE_EQ(j.at("perimeter").get<double>(), 28.0);
+    EXPECT_DOUBLE_EQ(j.at("area").get<double>(), 45.0);
+    EXPECT_NEAR(j.at("compactness").get<double>(), 28.0 * 28.0 / (4 * M_PI * 45.0), 1e-9);
+    EXPECT_EQ(j.at("bounds"), json({4, 3, 13, 8}));
+    EXPECT_TRUE(j.at("complete").get<bool>());
+
+    Result cut = RunTool(dir, {"chain", "block.pgm", "--max-count", "10", "--json"});
+    ASSERT_EQ(cut.code, 0) << Message(cut);
+    EXPECT_EQ(json::parse(cut.out).at("count"), 10);
+    EXPECT_FALSE(json::parse(cut.out).at("complete").get<bool>());
+
+    Result empty = RunTool(dir, {"chain", "empty.pgm", "--json"});
+    ASSERT_EQ(empty.code, 0) << Message(empty);
+    EXPECT_FALSE(json::parse(empty.out).at("found").get<bool>());
+}
+
+TEST(VisiontoolEdges, BadInputIsRefused) {
+    ScratchDir dir;
+    vt_test::WriteFile(dir / "in.pgm", vt_test::PgmBytes(Gray{30, 20, std::vector<uint8_t>(600, 9)}));
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"edges", "in.pgm", "--threshold", "5"}, 2, "--rect is required"},
+        {{"edges", "in.pgm", "--rect", "0,0,29,19"}, 2, "--threshold is required"},
+        {{"edges", "in.pgm", "--rect", "0,0,30,19", "--threshold", "5"}, 2, "--rect 0,0,30,19 lies outside the 30 x 20 image"},
+        {{"edges", "in.pgm", "--rect", "0,5,29,4", "--threshold", "5"}, 2, "is empty"},
+        {{"edges", "in.pgm", "--rect", "0,0,9,9", "--threshold", "256"}, 2, "--threshold"},
+        {{"edges", "in.pgm", "--rect", "0,0,9,9", "--threshold", "5", "--direction", "north"}, 2, "--direction"},
+        {{"edges", "in.pgm", "--rect", "0,0,9,9", "--threshold", "5", "--method", "canny"}, 2, "--method"},
+        {{"edges", "in.pgm", "--rect", "0,0,9,9", "--threshold", "5", "--fit", "ellipse"}, 2, "--fit"},
+        {{"edges", "in.pgm", "--rect", "0,0,9,9", "--threshold", "5", "--overlay", "o.pgm"}, 2, "written as PNG"},
+        {{"chain", "in.pgm", "--rect", "-1,0,5,5"}, 2, "lies outside"},
+        {{"chain", "in.pgm", "--rect", "0,0,5,20"}, 2, "lies outside"},
+        {{"chain", "in.pgm", "--max-count", "0"}, 2, "--max-count"},
+    };
+    for (const Case& c : cases) {
+        std::string text;
+        for (const auto& a : c.args) text += a + " ";
+        SCOPED_TRACE(text);
+        Result r = RunTool(dir, c.args);
+        EXPECT_EQ(r.code, c.code) << Message(r);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << Message(r);
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+}
+
+}  // namespace
