@@ -1,8 +1,9 @@
 /*
  * filters_common.h - what the filter, transform, statistics and drawing
  * operators of Ranoke share: byte offsets of pixels (formed in 64 bits, so
- * large images never overflow the index), clamping to a gray value and the
- * library's real-to-integer conversion.
+ * large images never overflow the index), clamping to a gray value, the
+ * library's real-to-integer conversion and the attribute that builds a hot
+ * kernel for AVX2 beside the portable form.
  */
 #ifndef RANOKE_FILTERS_COMMON_H
 #define RANOKE_FILTERS_COMMON_H
@@ -32,6 +33,14 @@ inline uint8_t ClampToGray(int64_t v) {
     if (v < 0) return 0;
     return static_cast<uint8_t>(v);
 }
+
+// Hot kernels are compiled twice, for AVX2 and for any x86-64, and the
+// loader picks the form the processor runs; other targets get one form.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define RANOKE_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define RANOKE_VECTOR_CLONES
+#endif
 
 // Truncation toward zero of a real, saturating and 0 for NaN (the one
 // real-to-integer conversion of these operators).

@@ -3,12 +3,26 @@
  * binomial mean, 5 x 5 weighted mean, 3 x 3 median, and the library's
  * quicksort.
  *
- * The box mean keeps running column sums, so each pixel costs O(1) whatever
- * the radius (the reference form sums the whole window, O(r^2)); both divide
- * the same integer sum in double precision and round alike. The median uses a
- * fixed 19-exchange network for the middle of nine values; its reference form
- * sorts the nine values with the exported quicksort. The 3 x 3 and 5 x 5
- * weighted means are direct sums, O(9) and O(25) a pixel.
+ * Box mean: running column sums of the 2r + 1 window rows (one add and one
+ * subtract a pixel per output row, vectorized), a running sum along the row
+ * over 2r + 1 column sums (one add and one subtract a pixel), and the rounded
+ * mean trunc(sum / count + 0.5) taken as the integer quotient
+ * (sum + (count - 1) / 2) / count. That is the same value: the window count
+ * is odd, so sum / count + 0.5 is never a whole number and lies at least
+ * 1 / (2 count) from one, far more than the rounding error of the double
+ * form. The quotient comes from a single-precision estimate corrected by
+ * exact integer products, vectorized. About ten operations a pixel, the same
+ * for every radius. The reference form sums the whole window, O(r^2) a pixel,
+ * and divides in double precision.
+ * Binomial mean: the weighted sum v is at most 16 * 255, so
+ * trunc(v * 0.0625 + 0.5) is exactly (v + 8) >> 4 (both steps of the double
+ * form are exact); 16-bit vector arithmetic, O(9) a pixel.
+ * Median: each column of three is sorted once per row (three min/max
+ * exchanges); the median of the 3 x 3 window is then the median of the
+ * largest column minimum, the median of the column medians and the smallest
+ * column maximum, eight more min/max operations a pixel on byte vectors. The
+ * reference form sorts the nine values with the exported quicksort.
+ * The 5 x 5 weighted mean is a direct sum, O(25) a pixel.
  */
 #include "smoothing.h"
 
@@ -25,28 +39,9 @@ namespace filters {
 
 namespace {
 
-inline uint8_t RoundedMean(int64_t sum, int64_t count) {
-    const double mean = double(sum) / double(count);
-    return uint8_t(Trunc(mean + 0.5));
-}
-
 void CopyImage(const uint8_t* src, uint8_t* dst, int width, int height) {
     const size_t n = PixelCount(width, height);
     if (n > 0) std::memcpy(dst, src, n);
-}
-
-void Binomial3x3(const uint8_t* src, uint8_t* dst, int width, int height) {
-    for (int y = 1; y < height - 1; ++y) {
-        const uint8_t* n = src + PixelOffset(0, y - 1, width);
-        const uint8_t* c = src + PixelOffset(0, y, width);
-        const uint8_t* s = src + PixelOffset(0, y + 1, width);
-        uint8_t* out = dst + PixelOffset(0, y, width);
-        for (int x = 1; x < width - 1; ++x) {
-            const int v = n[x - 1] + n[x + 1] + s[x - 1] + s[x + 1] +
-                          2 * (n[x] + c[x - 1] + c[x + 1] + s[x]) + 4 * c[x];
-            out[x] = uint8_t(Trunc(v * 0.0625 + 0.5));
-        }
-    }
 }
 
 constexpr int kWeights5x5[5][5] = {
@@ -72,22 +67,6 @@ void Weighted5x5(const uint8_t* src, uint8_t* dst, int width, int height) {
     }
 }
 
-inline void SortPair(int& a, int& b) {
-    if (a > b) std::swap(a, b);
-}
-
-// The middle of nine values after a 19-exchange network.
-inline int MedianOf9(int p[9]) {
-    SortPair(p[1], p[2]); SortPair(p[4], p[5]); SortPair(p[7], p[8]);
-    SortPair(p[0], p[1]); SortPair(p[3], p[4]); SortPair(p[6], p[7]);
-    SortPair(p[1], p[2]); SortPair(p[4], p[5]); SortPair(p[7], p[8]);
-    SortPair(p[0], p[3]); SortPair(p[5], p[8]); SortPair(p[4], p[7]);
-    SortPair(p[3], p[6]); SortPair(p[1], p[4]); SortPair(p[2], p[5]);
-    SortPair(p[4], p[7]); SortPair(p[4], p[2]); SortPair(p[6], p[4]);
-    SortPair(p[4], p[2]);
-    return p[4];
-}
-
 inline void GatherNeighbourhood(const uint8_t* src, int width, int x, int y, int v[9]) {
     int k = 0;
     for (int j = -1; j <= 1; ++j) {
@@ -101,7 +80,148 @@ void MedianFilter(const uint8_t* src, int width, int height, uint8_t* dst) {
     MedianInterior(src, dst, width, height);
 }
 
+// Box mean --------------------------------------------------------------
+
+// The vector form keeps sums in 32 bits and forms (q + 1) * count below 2^31.
+constexpr int64_t kMaxVectorCount = int64_t(1) << 22;
+// Up to this count one single-precision product gives the quotient exactly.
+constexpr int64_t kMaxSingleProductCount = 127 * 127;
+
+// out[i] := (sums[i] + (count - 1) / 2) / count for 0 <= sums[i] <= 255 * count
+// and count <= kMaxVectorCount. The single-precision estimate of the quotient
+// is within 1e-4 of the true one, so its truncation is off by at most one
+// either way; the two integer tests put it right.
+RANOKE_VECTOR_CLONES
+void DivideRoundedMeans(const int32_t* __restrict sums, uint8_t* __restrict out, int64_t n, int32_t count) {
+    const int32_t half = (count - 1) / 2;
+    const float inverse = 1.0f / float(count);
+    for (int64_t i = 0; i < n; ++i) {
+        const int32_t x = sums[i] + half;
+        int32_t q = int32_t(float(x) * inverse);
+        q -= (q * count > x) ? 1 : 0;
+        q += ((q + 1) * count <= x) ? 1 : 0;
+        out[i] = uint8_t(q);
+    }
+}
+
+// The same quotient for count <= kMaxSingleProductCount as
+// trunc((sum + count / 2) * (1 / count)) in single precision. sum + count / 2
+// is a multiple of 1/2 below 2^22, exact in a float; divided by the odd count
+// it lies at least 1 / (2 count) >= 3.1e-5 from a whole number, while the two
+// roundings (of 1 / count and of the product) move a value below 257 by at
+// most 257 * 2^-23 = 3.07e-5. So the truncation is always the true floor.
+RANOKE_VECTOR_CLONES
+void DivideRoundedMeansSmall(const int32_t* __restrict sums, uint8_t* __restrict out, int64_t n, int32_t count) {
+    const float halfCount = float(count) * 0.5f;
+    const float inverse = 1.0f / float(count);
+    for (int64_t i = 0; i < n; ++i) out[i] = uint8_t(int32_t((float(sums[i]) + halfCount) * inverse));
+}
+
+RANOKE_VECTOR_CLONES
+void AddColumnSums(int32_t* columns, const uint8_t* entering, const uint8_t* leaving, int64_t n) {
+    for (int64_t x = 0; x < n; ++x) columns[x] += int32_t(entering[x]) - int32_t(leaving[x]);
+}
+
+// Window sums along a row: sums[i] = columns[i] + ... + columns[i + side - 1].
+// The row is cut into four parts slid side by side, so the four running sums
+// do not wait on each other.
+void SlideRow(const int32_t* __restrict columns, int32_t* __restrict sums, int64_t n, int64_t side) {
+    constexpr int kParts = 4;
+    const int64_t part = n / kParts;
+    int32_t s[kParts];
+    for (int p = 0; p < kParts; ++p) {
+        s[p] = 0;
+        const int64_t start = p * part;
+        if (start < n)
+            for (int64_t k = 0; k < side; ++k) s[p] += columns[start + k];
+    }
+    if (part > 0) {
+        for (int p = 0; p < kParts; ++p) sums[p * part] = s[p];
+        for (int64_t i = 1; i < part; ++i) {
+            for (int p = 0; p < kParts; ++p) {
+                const int64_t at = p * part + i;
+                s[p] += columns[at + side - 1] - columns[at - 1];
+                sums[at] = s[p];
+            }
+        }
+    }
+    // The remainder continues the last part (or is the whole row when short).
+    int64_t i = kParts * part;
+    int32_t last = s[kParts - 1];
+    if (part == 0) {
+        last = s[0];
+        sums[0] = last;
+        i = 1;
+    }
+    for (; i < n; ++i) {
+        last += columns[i + side - 1] - columns[i - 1];
+        sums[i] = last;
+    }
+}
+
+// Windows too large for 32-bit sums: 64-bit sums and the integer quotient,
+// one pixel at a time.
+void BoxMeanWide(const uint8_t* src, uint8_t* dst, int width, int height, int64_t r) {
+    const int64_t side = 2 * r + 1, count = side * side;
+    std::vector<int64_t> columns(static_cast<size_t>(width), 0);
+    for (int64_t yy = 0; yy < side; ++yy) {
+        const uint8_t* row = src + PixelOffset(0, yy, width);
+        for (int x = 0; x < width; ++x) columns[size_t(x)] += row[x];
+    }
+    for (int64_t y = r; y <= int64_t(height) - 1 - r; ++y) {
+        if (y > r) {
+            const uint8_t* leaving = src + PixelOffset(0, y - r - 1, width);
+            const uint8_t* entering = src + PixelOffset(0, y + r, width);
+            for (int x = 0; x < width; ++x) columns[size_t(x)] += int64_t(entering[x]) - leaving[x];
+        }
+        uint8_t* out = dst + PixelOffset(0, y, width);
+        int64_t sum = 0;
+        for (int64_t x = 0; x < side; ++x) sum += columns[size_t(x)];
+        out[r] = RoundedMean(sum, count);
+        for (int64_t x = r + 1; x <= int64_t(width) - 1 - r; ++x) {
+            sum += columns[size_t(x + r)] - columns[size_t(x - r - 1)];
+            out[x] = RoundedMean(sum, count);
+        }
+    }
+}
+
+// Median ------------------------------------------------------------------
+
+inline uint8_t Min(uint8_t a, uint8_t b) { return a < b ? a : b; }
+inline uint8_t Max(uint8_t a, uint8_t b) { return a < b ? b : a; }
+inline uint8_t Median3(uint8_t a, uint8_t b, uint8_t c) { return Max(Min(a, b), Min(Max(a, b), c)); }
+
+// lo, mid, hi: the sorted values of each column of the three rows.
+RANOKE_VECTOR_CLONES
+void SortColumns(const uint8_t* __restrict n, const uint8_t* __restrict c, const uint8_t* __restrict s,
+                 uint8_t* __restrict lo, uint8_t* __restrict mid, uint8_t* __restrict hi, int64_t width) {
+    for (int64_t x = 0; x < width; ++x) {
+        const uint8_t a = Min(n[x], c[x]), b = Max(n[x], c[x]);
+        const uint8_t b2 = Min(b, s[x]);
+        hi[x] = Max(b, s[x]);
+        lo[x] = Min(a, b2);
+        mid[x] = Max(a, b2);
+    }
+}
+
+RANOKE_VECTOR_CLONES
+void MedianRow(const uint8_t* __restrict lo, const uint8_t* __restrict mid, const uint8_t* __restrict hi,
+               uint8_t* __restrict out, int64_t width) {
+    for (int64_t x = 1; x < width - 1; ++x) {
+        const uint8_t maxLo = Max(Max(lo[x - 1], lo[x]), lo[x + 1]);
+        const uint8_t minHi = Min(Min(hi[x - 1], hi[x]), hi[x + 1]);
+        out[x] = Median3(maxLo, Median3(mid[x - 1], mid[x], mid[x + 1]), minHi);
+    }
+}
+
 }  // namespace
+
+uint8_t RoundedMeanReference(int64_t sum, int64_t count) {
+    const double mean = double(sum) / double(count);
+    return uint8_t(Trunc(mean + 0.5));
+}
+
+uint8_t RoundedMean(int64_t sum, int64_t count) { return uint8_t((sum + (count - 1) / 2) / count); }
 
 void BoxMeanReference(const uint8_t* src, uint8_t* dst, int width, int height, int radius) {
     if (radius < 0) return;
@@ -111,9 +231,16 @@ void BoxMeanReference(const uint8_t* src, uint8_t* dst, int width, int height, i
             int64_t sum = 0;
             for (int64_t yy = y - radius; yy <= y + radius; ++yy)
                 for (int64_t xx = x - radius; xx <= x + radius; ++xx) sum += src[PixelOffset(xx, yy, width)];
-            dst[PixelOffset(x, y, width)] = RoundedMean(sum, count);
+            dst[PixelOffset(x, y, width)] = RoundedMeanReference(sum, count);
         }
     }
+}
+
+void DivideRoundedMeansForTest(const int32_t* sums, uint8_t* out, int64_t n, int32_t count) {
+    if (count <= kMaxSingleProductCount)
+        DivideRoundedMeansSmall(sums, out, n, count);
+    else
+        DivideRoundedMeans(sums, out, n, count);
 }
 
 void BoxMean(const uint8_t* src, uint8_t* dst, int width, int height, int radius) {
@@ -122,28 +249,61 @@ void BoxMean(const uint8_t* src, uint8_t* dst, int width, int height, int radius
     const int64_t side = 2 * r + 1;
     if (side > width || side > height) return;
     const int64_t count = side * side;
-    // colSum[x]: sum of column x over the window rows of the current output row.
-    std::vector<int64_t> colSum(static_cast<size_t>(width), 0);
+    if (count > kMaxVectorCount) {
+        BoxMeanWide(src, dst, width, height, r);
+        return;
+    }
+    const int64_t outWidth = width - 2 * r;
+    // columns[x]: sum of column x over the window rows of the current output row.
+    std::vector<int32_t> columns(static_cast<size_t>(width), 0), sums(static_cast<size_t>(outWidth));
     for (int64_t yy = 0; yy < side; ++yy) {
         const uint8_t* row = src + PixelOffset(0, yy, width);
-        for (int x = 0; x < width; ++x) colSum[size_t(x)] += row[x];
+        for (int x = 0; x < width; ++x) columns[size_t(x)] += row[x];
     }
     for (int64_t y = r; y <= int64_t(height) - 1 - r; ++y) {
-        if (y > r) {
-            const uint8_t* leaving = src + PixelOffset(0, y - r - 1, width);
-            const uint8_t* entering = src + PixelOffset(0, y + r, width);
-            for (int x = 0; x < width; ++x) colSum[size_t(x)] += int64_t(entering[x]) - leaving[x];
-        }
+        if (y > r)
+            AddColumnSums(columns.data(), src + PixelOffset(0, y + r, width), src + PixelOffset(0, y - r - 1, width),
+                          width);
+        SlideRow(columns.data(), sums.data(), outWidth, side);
+        if (count <= kMaxSingleProductCount)
+            DivideRoundedMeansSmall(sums.data(), dst + PixelOffset(r, y, width), outWidth, int32_t(count));
+        else
+            DivideRoundedMeans(sums.data(), dst + PixelOffset(r, y, width), outWidth, int32_t(count));
+    }
+}
+
+// Binomial mean --------------------------------------------------------------
+
+void BinomialInteriorReference(const uint8_t* src, uint8_t* dst, int width, int height) {
+    for (int y = 1; y < height - 1; ++y) {
+        const uint8_t* n = src + PixelOffset(0, y - 1, width);
+        const uint8_t* c = src + PixelOffset(0, y, width);
+        const uint8_t* s = src + PixelOffset(0, y + 1, width);
         uint8_t* out = dst + PixelOffset(0, y, width);
-        int64_t sum = 0;
-        for (int64_t x = 0; x < side; ++x) sum += colSum[size_t(x)];
-        out[r] = RoundedMean(sum, count);
-        for (int64_t x = r + 1; x <= int64_t(width) - 1 - r; ++x) {
-            sum += colSum[size_t(x + r)] - colSum[size_t(x - r - 1)];
-            out[x] = RoundedMean(sum, count);
+        for (int x = 1; x < width - 1; ++x) {
+            const int v = n[x - 1] + n[x + 1] + s[x - 1] + s[x + 1] +
+                          2 * (n[x] + c[x - 1] + c[x + 1] + s[x]) + 4 * c[x];
+            out[x] = uint8_t(Trunc(v * 0.0625 + 0.5));
         }
     }
 }
+
+RANOKE_VECTOR_CLONES
+void BinomialInterior(const uint8_t* src, uint8_t* dst, int width, int height) {
+    for (int y = 1; y < height - 1; ++y) {
+        const uint8_t* n = src + PixelOffset(0, y - 1, width);
+        const uint8_t* c = src + PixelOffset(0, y, width);
+        const uint8_t* s = src + PixelOffset(0, y + 1, width);
+        uint8_t* out = dst + PixelOffset(0, y, width);
+        for (int x = 1; x < width - 1; ++x) {
+            const uint16_t v = uint16_t(n[x - 1] + n[x + 1] + s[x - 1] + s[x + 1] +
+                                        2 * (n[x] + c[x - 1] + c[x + 1] + s[x]) + 4 * c[x]);
+            out[x] = uint8_t((v + 8) >> 4);
+        }
+    }
+}
+
+// Median -----------------------------------------------------------------------
 
 void MedianInteriorReference(const uint8_t* src, uint8_t* dst, int width, int height) {
     for (int y = 1; y < height - 1; ++y) {
@@ -157,13 +317,13 @@ void MedianInteriorReference(const uint8_t* src, uint8_t* dst, int width, int he
 }
 
 void MedianInterior(const uint8_t* src, uint8_t* dst, int width, int height) {
+    if (width < 3 || height < 3) return;
+    const size_t n = static_cast<size_t>(width);
+    std::vector<uint8_t> lo(n), mid(n), hi(n);
     for (int y = 1; y < height - 1; ++y) {
-        uint8_t* out = dst + PixelOffset(0, y, width);
-        for (int x = 1; x < width - 1; ++x) {
-            int v[9];
-            GatherNeighbourhood(src, width, x, y, v);
-            out[x] = uint8_t(MedianOf9(v));
-        }
+        SortColumns(src + PixelOffset(0, y - 1, width), src + PixelOffset(0, y, width),
+                    src + PixelOffset(0, y + 1, width), lo.data(), mid.data(), hi.data(), width);
+        MedianRow(lo.data(), mid.data(), hi.data(), dst + PixelOffset(0, y, width), width);
     }
 }
 
@@ -209,7 +369,7 @@ void RNK_Smoothing(unsigned char* src, unsigned char* dst, int width, int height
 
 void RNK_SmoothingII(unsigned char* src, unsigned char* dst, int width, int height) {
     CopyImage(src, dst, width, height);
-    Binomial3x3(src, dst, width, height);
+    BinomialInterior(src, dst, width, height);
 }
 
 void RNK_Smoothing5x5(unsigned char* src, unsigned char* dst, int width, int height) {

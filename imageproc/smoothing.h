@@ -16,6 +16,20 @@ namespace filters {
 void BoxMean(const uint8_t* src, uint8_t* dst, int width, int height, int radius);
 void BoxMeanReference(const uint8_t* src, uint8_t* dst, int width, int height, int radius);
 
+// trunc(sum / count + 0.5) in double precision, as the box mean rounds, and
+// the integer division that gives the same value for 0 <= sum <= 255 * count
+// and an odd count.
+uint8_t RoundedMeanReference(int64_t sum, int64_t count);
+uint8_t RoundedMean(int64_t sum, int64_t count);
+// The vectorized division of the box mean: out[i] := RoundedMean(sums[i], count)
+// for 0 <= sums[i] <= 255 * count, count odd and at most 2^22.
+void DivideRoundedMeansForTest(const int32_t* sums, uint8_t* out, int64_t n, int32_t count);
+
+// 3 x 3 binomial mean of the interior (rows and columns 1 .. size - 2); other
+// dst pixels are left alone.
+void BinomialInterior(const uint8_t* src, uint8_t* dst, int width, int height);
+void BinomialInteriorReference(const uint8_t* src, uint8_t* dst, int width, int height);
+
 // 3 x 3 median of the interior (rows and columns 1 .. size - 2); other dst
 // pixels are left alone.
 void MedianInterior(const uint8_t* src, uint8_t* dst, int width, int height);
