@@ -404,6 +404,37 @@ TEST(FendralLeastSquares, EdgeVariantWithThresholdZeroTakesTheFirstInnerPosition
     EXPECT_EQ(f.Data().left, INT_MIN);
 }
 
+TEST(FendralLeastSquares, EdgeVariantNeedsTheGradientAtTwoNeighbouringPositions) {
+    Fendral f;
+    // A white square over columns and rows 10 .. 19. With threshold 765 a
+    // position counts where the 3 x 3 gradient sees at least three quarters of
+    // a full step: downward the gradient is strong at rows 9 and 10, so the
+    // scan from the top stops at row 9; upward it is strong at rows 20 and 19,
+    // and row 20 fails because row 21 is flat, so the scan from the bottom stops
+    // at row 19. Likewise the rows give columns 9 and 19.
+    Image img = fendral_test::Draw(30, 30, [](int x, int y) { return x >= 10 && x <= 19 && y >= 10 && y <= 19; });
+    std::vector<tagPOINT> expected;
+    for (int x = 10; x <= 19; ++x) expected.push_back({x, 9});
+    for (int x = 10; x <= 19; ++x) expected.push_back({x, 19});
+    for (int y = 10; y <= 19; ++y) expected.push_back({9, y});
+    for (int y = 10; y <= 19; ++y) expected.push_back({19, y});
+    double ex = 0, ey = 0, er = 0;
+    f.FDV_ComputeCircleByLS(expected.data(), int(expected.size()), &ex, &ey, &er);
+    double cx = 0, cy = 0, r = 0;
+    ASSERT_EQ(f.FDV_CirleFittingByLs_Edge({1, 1, 28, 28}, img.data(), 30, &cx, &cy, &r, 765, 0), 1);
+    EXPECT_EQ(cx, ex);
+    EXPECT_EQ(cy, ey);
+    EXPECT_EQ(r, er);
+    EXPECT_NEAR(cx, 14.0, 0.5);
+    EXPECT_NEAR(cy, 14.0, 0.5);
+
+    // Just above a quarter step the same points: columns 9 and 20 beside the
+    // square see only a quarter step (one weight of the 1-2-1 kernel).
+    ASSERT_EQ(f.FDV_CirleFittingByLs_Edge({1, 1, 28, 28}, img.data(), 30, &cx, &cy, &r, 256, 0), 1);
+    EXPECT_EQ(cx, ex);
+    EXPECT_EQ(r, er);
+}
+
 TEST(FendralLeastSquares, EdgeVariantFitsAGrayDiscInBothModes) {
     Fendral f;
     Image img(size_t(100) * 100, 40);
