@@ -30,6 +30,10 @@
 #include <cstring>
 #include <vector>
 
+// The vector helpers below are inlined; no vector crosses a call, so the
+// ABI note about 32-byte vectors does not apply.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 namespace duvlin {
 
 namespace {
@@ -45,6 +49,50 @@ inline size_t Index(int32_t x, int32_t y, int32_t stride) {
 }
 
 inline uint8_t LowByte(int32_t v) { return uint8_t(uint32_t(v) & 0xFFu); }
+
+// 32 bytes handled as one value (one AVX2 register, two SSE2 ones in the
+// baseline clone).
+typedef uint8_t Bytes __attribute__((vector_size(32)));
+constexpr int32_t kLanes = 32;
+
+__attribute__((always_inline)) inline Bytes Load(const uint8_t* p) {
+    Bytes v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+__attribute__((always_inline)) inline void Store(uint8_t* p, Bytes v) { std::memcpy(p, &v, sizeof v); }
+__attribute__((always_inline)) inline Bytes Splat(uint8_t x) {
+    uint8_t lanes[kLanes];
+    std::memset(lanes, x, sizeof lanes);
+    return Load(lanes);
+}
+// 0xFF where a equals x, else 0.
+__attribute__((always_inline)) inline Bytes Equal(Bytes a, Bytes x) { return (Bytes)(a == x); }
+// a where mask is 0xFF, b where it is 0.
+__attribute__((always_inline)) inline Bytes Blend(Bytes mask, Bytes a, Bytes b) { return (a & mask) | (b & ~mask); }
+__attribute__((always_inline)) inline Bytes Max(Bytes a, Bytes b) { return a > b ? a : b; }
+__attribute__((always_inline)) inline Bytes Min(Bytes a, Bytes b) { return a < b ? a : b; }
+// clamp(h + e, 0, 255) lane by lane, for -256 <= e <= 256, with the
+// constants made once.
+struct AddClamped {
+    explicit AddClamped(int32_t e)
+        : kind(e >= 255 ? kAll : e <= -255 ? kNone : e >= 0 ? kUp : kDown),
+          k(Splat(uint8_t(e >= 0 ? std::min(e, 255) : std::min(-e, 255)))),
+          full(Splat(255)) {}
+    __attribute__((always_inline)) Bytes operator()(Bytes h) const {
+        switch (kind) {
+            case kAll: return full;
+            case kNone: return full ^ full;
+            case kUp: {
+                const Bytes t = h + k;
+                return t < h ? full : t;
+            }
+            default: return h < k ? (full ^ full) : h - k;
+        }
+    }
+    enum Kind { kAll, kNone, kUp, kDown } kind;
+    Bytes k, full;
+};
 
 // The anchor area and member offsets of the binary methods: an odd element is
 // centred (anchors half the element inside the region), an even one hangs
@@ -152,46 +200,69 @@ void FastBinaryDilate(const uint8_t* in, const uint8_t* base, uint8_t* out, int3
     }
     const int32_t W = roi.Width();
     const uint8_t fg = uint8_t(foreground);
+    const Bytes fgv = Splat(fg);
     // Anchor rows per group, padded by seWidth zeros on both sides; columns
     // outside the anchor area stay 0.
     const size_t pad = size_t(se.width), rowLength = size_t(W) + 2 * pad;
     std::vector<uint8_t> anchorRows(groups.size() * rowLength, 0);
-    std::vector<uint8_t> hit(static_cast<size_t>(W));
+    std::vector<const uint8_t*> sources, taps;
     for (int32_t y = roi.top; y <= roi.bottom; ++y) {
         const int32_t i = y - roi.top;
-        uint8_t* __restrict m = hit.data();
-        std::memset(m, 0, size_t(W));
-        bool any = false;
+        taps.clear();
         for (size_t g = 0; g < groups.size(); ++g) {
-            uint8_t* __restrict a = anchorRows.data() + g * rowLength + pad;
-            bool first = true;
+            // a[j] = 0xFF where an anchor row of the group that reaches row y
+            // holds the foreground at anchor column j
+            sources.clear();
             for (int32_t r : groups[g].rows) {
                 const int32_t ai = i - r + f.oy;
-                if (ai < f.ilo || ai >= f.ihi) continue;
-                const uint8_t* __restrict src = in + Index(roi.left, roi.top + ai, stride);
-                if (first) {
-                    for (int32_t j = f.jlo; j < f.jhi; ++j) a[j] = src[j] == fg ? 0xFF : 0;
-                    first = false;
-                } else {
-                    for (int32_t j = f.jlo; j < f.jhi; ++j) a[j] |= src[j] == fg ? 0xFF : 0;
+                if (ai >= f.ilo && ai < f.ihi) sources.push_back(in + Index(roi.left, roi.top + ai, stride));
+            }
+            if (sources.empty()) continue;
+            uint8_t* a = anchorRows.data() + g * rowLength + pad;
+            const size_t n = sources.size();
+            int32_t j = f.jlo;
+            if (f.jhi - j >= kLanes) {
+                // the last block may overlap the one before: it writes the same values again
+                for (const int32_t last = f.jhi - kLanes;; j += kLanes) {
+                    if (j > last) j = last;
+                    Bytes acc = Equal(Load(sources[0] + j), fgv);
+                    for (size_t k = 1; k < n; ++k) acc |= Equal(Load(sources[k] + j), fgv);
+                    Store(a + j, acc);
+                    if (j == last) break;
                 }
+                j = f.jhi;
             }
-            if (first) continue;  // no anchor row of this group reaches row y
-            any = true;
-            for (int32_t c : groups[g].columns) {
-                const uint8_t* __restrict s = a + f.ox - c;
-                for (int32_t j = 0; j < W; ++j) m[j] |= s[j];
+            for (; j < f.jhi; ++j) {
+                uint8_t acc = 0;
+                for (size_t k = 0; k < n; ++k) acc |= sources[k][j] == fg ? 0xFF : 0;
+                a[j] = acc;
             }
+            for (int32_t c : groups[g].columns) taps.push_back(a + f.ox - c);
         }
         const uint8_t* b = base + Index(roi.left, y, stride);
         uint8_t* o = out + Index(roi.left, y, stride);
-        if (!any) {
+        if (taps.empty()) {
             KeepBase(b, o, W);
-        } else if (b == o) {
-            for (int32_t j = 0; j < W; ++j) o[j] = m[j] ? fg : o[j];
-        } else {
-            const uint8_t* __restrict bb = b;
-            for (int32_t j = 0; j < W; ++j) o[j] = m[j] ? fg : bb[j];
+            continue;
+        }
+        // pixel j is stamped when an anchor sits at j - c + ox for a member column c
+        const size_t nt = taps.size();
+        int32_t j = 0;
+        if (W - j >= kLanes) {
+            // the last block may overlap the one before: it writes the same values again
+            for (const int32_t last = W - kLanes;; j += kLanes) {
+                if (j > last) j = last;
+                Bytes m = Load(taps[0] + j);
+                for (size_t t = 1; t < nt; ++t) m |= Load(taps[t] + j);
+                Store(o + j, Blend(m, fgv, Load(b + j)));
+                if (j == last) break;
+            }
+            j = W;
+        }
+        for (; j < W; ++j) {
+            uint8_t m = 0;
+            for (size_t t = 0; t < nt; ++t) m |= taps[t][j];
+            o[j] = m ? fg : b[j];
         }
     }
 }
@@ -211,7 +282,10 @@ void FastBinaryErode(const uint8_t* in, const uint8_t* base, uint8_t* out, int32
     }
     const int32_t W = roi.Width();
     const uint8_t fg = uint8_t(foreground), bg = LowByte(background);
-    std::vector<uint8_t> fitRow(static_cast<size_t>(W)), memberRow(static_cast<size_t>(W));
+    const Bytes fgv = Splat(fg), bgv = Splat(bg);
+    const size_t rowLength = size_t(W) + size_t(kLanes);
+    std::vector<uint8_t> memberRows(groups.size() * rowLength, 0);
+    std::vector<const uint8_t*> sources, taps;
     for (int32_t y = roi.top; y <= roi.bottom; ++y) {
         const int32_t i = y - roi.top;
         const uint8_t* b = base + Index(roi.left, y, stride);
@@ -220,33 +294,54 @@ void FastBinaryErode(const uint8_t* in, const uint8_t* base, uint8_t* out, int32
             KeepBase(b, o, W);
             continue;
         }
-        uint8_t* __restrict fit = fitRow.data();
-        std::memset(fit, 0xFF, size_t(W));
-        for (const MemberGroup& g : groups) {
-            // u[x] = every row of the group is foreground at column x
-            uint8_t* __restrict u = memberRow.data();
-            bool first = true;
-            for (int32_t r : g.rows) {
-                const uint8_t* __restrict src = in + Index(roi.left, y + r - f.oy, stride);
-                if (first) {
-                    for (int32_t j = 0; j < W; ++j) u[j] = src[j] == fg ? 0xFF : 0;
-                    first = false;
-                } else {
-                    for (int32_t j = 0; j < W; ++j) u[j] &= src[j] == fg ? 0xFF : 0;
+        taps.clear();
+        for (size_t g = 0; g < groups.size(); ++g) {
+            // u[x] = 0xFF where every row of the group is foreground at column x
+            sources.clear();
+            for (int32_t r : groups[g].rows) sources.push_back(in + Index(roi.left, y + r - f.oy, stride));
+            uint8_t* u = memberRows.data() + g * rowLength;
+            const size_t n = sources.size();
+            int32_t j = 0;
+            if (W - j >= kLanes) {
+                // the last block may overlap the one before: it writes the same values again
+                for (const int32_t last = W - kLanes;; j += kLanes) {
+                    if (j > last) j = last;
+                    Bytes acc = Equal(Load(sources[0] + j), fgv);
+                    for (size_t k = 1; k < n; ++k) acc &= Equal(Load(sources[k] + j), fgv);
+                    Store(u + j, acc);
+                    if (j == last) break;
                 }
+                j = W;
             }
-            for (int32_t c : g.columns) {
-                const uint8_t* __restrict s = u + c - f.ox;
-                for (int32_t j = f.jlo; j < f.jhi; ++j) fit[j] &= s[j];
+            for (; j < W; ++j) {
+                uint8_t acc = 0xFF;
+                for (size_t k = 0; k < n; ++k) acc &= sources[k][j] == fg ? 0xFF : 0;
+                u[j] = acc;
             }
+            for (int32_t c : groups[g].columns) taps.push_back(u + c - f.ox);
         }
-        const uint8_t* __restrict src = in + Index(roi.left, y, stride);
+        // an anchor at j is removed when it is foreground and some member
+        // position j + c - ox (in its row) is not
+        const uint8_t* src = in + Index(roi.left, y, stride);
+        const size_t nt = taps.size();
         KeepBase(b, o, f.jlo);
-        if (b == o) {
-            for (int32_t j = f.jlo; j < f.jhi; ++j) o[j] = (src[j] == fg && !fit[j]) ? bg : o[j];
-        } else {
-            const uint8_t* __restrict bb = b;
-            for (int32_t j = f.jlo; j < f.jhi; ++j) o[j] = (src[j] == fg && !fit[j]) ? bg : bb[j];
+        int32_t j = f.jlo;
+        if (f.jhi - j >= kLanes) {
+            // the last block may overlap the one before: it writes the same values again
+            for (const int32_t last = f.jhi - kLanes;; j += kLanes) {
+                if (j > last) j = last;
+                Bytes fit = Load(taps[0] + j);
+                for (size_t t = 1; t < nt; ++t) fit &= Load(taps[t] + j);
+                const Bytes erodes = Equal(Load(src + j), fgv) & ~fit;
+                Store(o + j, Blend(erodes, bgv, Load(b + j)));
+                if (j == last) break;
+            }
+            j = f.jhi;
+        }
+        for (; j < f.jhi; ++j) {
+            uint8_t fit = 0xFF;
+            for (size_t t = 0; t < nt; ++t) fit &= taps[t][j];
+            o[j] = (src[j] == fg && !fit) ? bg : b[j];
         }
         KeepBase(b + f.jhi, o + f.jhi, W - f.jhi);
     }
@@ -255,6 +350,78 @@ void FastBinaryErode(const uint8_t* in, const uint8_t* base, uint8_t* out, int32
 namespace {
 
 enum class Extreme { kMax, kMin };
+
+// Every element value equal to e (a filled rectangle): separable. Per
+// evaluated row the window rows are combined column by column, then each
+// window takes the max (min) of its seWidth columns and adds (subtracts) e
+// with the clamps of the reference.
+template <Extreme kind>
+__attribute__((always_inline)) inline void UniformRows(const uint8_t* in, const uint8_t* base, uint8_t* out,
+                                                       int32_t stride, const Region& roi, const ElementView& se,
+                                                       int32_t e) {
+    const bool isMax = kind == Extreme::kMax;
+    const int32_t W = roi.Width();
+    const int32_t nJ = W - se.width, nI = roi.Height() - se.height;
+    const int32_t hw = se.width / 2, hh = se.height / 2;
+    const int32_t columns = nJ + se.width - 1;
+    const int32_t add = isMax ? e : -e;  // -256 .. 256
+    const AddClamped adjust(add);
+    std::vector<uint8_t> columnRow(static_cast<size_t>(columns) + size_t(kLanes));
+    for (int32_t y = roi.top; y <= roi.bottom; ++y) {
+        const int32_t i = y - roi.top - hh;
+        const uint8_t* b = base + Index(roi.left, y, stride);
+        uint8_t* o = out + Index(roi.left, y, stride);
+        if (i < 0 || i >= nI) {
+            KeepBase(b, o, W);
+            continue;
+        }
+        const uint8_t* first = in + Index(roi.left, roi.top + i, stride);
+        uint8_t* v = columnRow.data();
+        int32_t x = 0;
+        if (columns - x >= kLanes) {
+            // the last block may overlap the one before: it writes the same values again
+            for (const int32_t last = columns - kLanes;; x += kLanes) {
+                if (x > last) x = last;
+                Bytes acc = Load(first + x);
+                for (int32_t r = 1; r < se.height; ++r) {
+                    const Bytes p = Load(first + size_t(r) * size_t(stride) + x);
+                    acc = isMax ? Max(acc, p) : Min(acc, p);
+                }
+                Store(v + x, acc);
+                if (x == last) break;
+            }
+            x = columns;
+        }
+        for (; x < columns; ++x) {
+            uint8_t acc = first[x];
+            for (int32_t r = 1; r < se.height; ++r) {
+                const uint8_t p = first[size_t(r) * size_t(stride) + x];
+                acc = isMax ? std::max(acc, p) : std::min(acc, p);
+            }
+            v[x] = acc;
+        }
+        KeepBase(b, o, hw);
+        uint8_t* oc = o + hw;
+        int32_t j = 0;
+        if (nJ - j >= kLanes) {
+            // the last block may overlap the one before: it writes the same values again
+            for (const int32_t last = nJ - kLanes;; j += kLanes) {
+                if (j > last) j = last;
+                Bytes h = Load(v + j);
+                for (int32_t c = 1; c < se.width; ++c) h = isMax ? Max(h, Load(v + j + c)) : Min(h, Load(v + j + c));
+                Store(oc + j, adjust(h));
+                if (j == last) break;
+            }
+            j = nJ;
+        }
+        for (; j < nJ; ++j) {
+            uint8_t h = v[j];
+            for (int32_t c = 1; c < se.width; ++c) h = isMax ? std::max(h, v[j + c]) : std::min(h, v[j + c]);
+            oc[j] = uint8_t(std::clamp(int32_t(h) + add, 0, 255));
+        }
+        KeepBase(b + hw + nJ, o + hw + nJ, W - hw - nJ);
+    }
+}
 
 template <Extreme kind>
 __attribute__((always_inline)) inline void GrayRows(const uint8_t* in, const uint8_t* base, uint8_t* out, int32_t stride, const Region& roi,
@@ -269,6 +436,10 @@ __attribute__((always_inline)) inline void GrayRows(const uint8_t* in, const uin
     const std::vector<ValueGroup> groups = isMax ? ValueGroups(se, -256, 255) : ValueGroups(se, -255, 256);
     const int32_t hw = se.width / 2, hh = se.height / 2;
     const int32_t columns = nJ + se.width - 1;  // window columns read per row
+    if (groups.size() == 1 && groups[0].uniform) {
+        UniformRows<kind>(in, base, out, stride, roi, se, groups[0].values[0]);
+        return;
+    }
     std::vector<uint8_t> columnRow(static_cast<size_t>(columns)), windowRow(static_cast<size_t>(nJ));
     std::vector<int16_t> accRow(static_cast<size_t>(nJ));
     for (int32_t y = roi.top; y <= roi.bottom; ++y) {
