@@ -162,4 +162,19 @@ TEST(EdgesKernels, ThinningFastEqualsReferenceOnBlobs) {
             }
 }
 
+// One buffer passed as both src and dst: the deletions of a sub-iteration
+// then land in the image its tests read, which only the reference form
+// reproduces; the operation must give that result.
+TEST(EdgesKernels, ThinningWithOneBufferForBothGivesTheReferenceResult) {
+    const int w = 61, h = 47;
+    const Bytes img = Blobs(w, h, 7);
+    for (int mode : {0, 1}) {
+        Bytes ref = img, fast = img;
+        const DeutschThinning thin(w, h);
+        thin.ThinInRectReference(ref.data(), ref.data(), 1, 1, w - 1, h - 1, mode);
+        thin.Thin(fast.data(), fast.data(), mode);
+        EXPECT_EQ(fast, ref) << "mode " << mode;
+    }
+}
+
 }  // namespace
