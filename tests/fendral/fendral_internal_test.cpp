@@ -12,6 +12,7 @@
 #include "axis_measure.h"
 #include "line_geometry.h"
 #include "quick_sort.h"
+#include "robust_circle.h"
 #include "to_int.h"
 #include "white_span.h"
 
@@ -95,6 +96,34 @@ TEST(FendralLine, CircleThroughThreePoints) {
     EXPECT_FALSE(CircleCenterFromThreePoints({3, 3}, {3, 3}, {3, 3}, &cx, &cy));
     EXPECT_FALSE(CircleCenterFromThreePoints({0, 0}, {2, 2}, {4, 4}, &cx, &cy));
     EXPECT_EQ(cx, -1);
+}
+
+// Candidates placed symmetrically about (0, 0), so their mean is exactly the
+// origin and their distances are 1 (four), 5 (two) and 1.5 (two): mean 2.125,
+// sample standard deviation 1.788, threshold 2.125 - 1.788 / sqrt(8) = 1.4929.
+// The population deviation (1.672, threshold 1.5337) would keep the two at 1.5
+// as well; dropping the sqrt(8) would keep none.
+TEST(FendralOutliers, SampleDeviationAndWeightSetTheThreshold) {
+    const std::vector<Centre> cands = {{1, 0}, {5, 0}, {-1, 0}, {1.5, 0},
+                                       {0, 1}, {-5, 0}, {0, -1}, {-1.5, 0}};
+    auto kept = [&](double weight) {
+        std::vector<Centre> c = cands;
+        const int n = RejectOutlierCenters(c, weight);
+        EXPECT_EQ(size_t(n), c.size());
+        return c;
+    };
+    const std::vector<Centre> tight = kept(-1.0);
+    ASSERT_EQ(tight.size(), 4u);
+    const double xs[] = {1, -1, 0, 0}, ys[] = {0, 0, 1, -1};  // in list order
+    for (size_t j = 0; j < 4; ++j) {
+        EXPECT_EQ(tight[j].x, xs[j]);
+        EXPECT_EQ(tight[j].y, ys[j]);
+    }
+    EXPECT_EQ(kept(1.0).size(), 6u);  // mean + s / sqrt(8) = 2.76 drops only the two at 5
+    EXPECT_EQ(kept(std::nan("")).size(), 8u);  // a threshold that is not a number keeps all
+    std::vector<Centre> one = {{3, 4}};
+    EXPECT_EQ(RejectOutlierCenters(one, -1.0), 0);
+    EXPECT_TRUE(one.empty());
 }
 
 std::vector<int> SortedIds(std::vector<double> lengths, bool ascending, int lo, int hi) {
