@@ -10,7 +10,8 @@
  *   - Sobel: Gx and Gy in 16-bit lanes (|G| <= 1020) from unaligned loads of
  *     the three rows at x - 1, x, x + 1; the threshold is clamped to
  *     -1 .. 255, which leaves floor(M / 4) > threshold unchanged for every
- *     M in 0 .. 1020. About 20 vector operations per 16 pixels; cost
+ *     M in 0 .. 1020. About 25 vector instructions per 16 pixels (8 of them
+ *     widening loads, one instruction each on the AVX2 path); cost
  *     O(visited pixels), one pass, no scratch.
  *   - Threshold: one byte compare per pixel against the threshold as a byte
  *     (thresholds outside the byte range make every pixel 0 or every pixel
@@ -113,24 +114,11 @@ struct SobelJob {
     int16_t threshold;
 };
 
-// Rows are computed in pieces of kPiece pixels into a local buffer and then
-// copied out: storing each vector straight into dst, the next vector's loads
-// at x - 1 would often share their address's low 12 bits with the store just
-// made (src and dst of equal size are usually placed alike) and wait for it.
-constexpr int64_t kPiece = 512;
-
 template <typename Row>
 RNK_INLINE void SobelRows(const SobelJob& j, Row row) {
-    alignas(32) uint8_t piece[kPiece];
     for (int64_t y = j.y0; y <= j.y1; ++y) {
         const uint8_t* r1 = j.src + y * j.stride;
-        uint8_t* d = j.dst + y * j.stride;
-        for (int64_t x = j.x0; x <= j.x1; x += kPiece) {
-            const int64_t last = x + kPiece - 1 < j.x1 ? x + kPiece - 1 : j.x1;
-            // piece[k] is column x + k: shift the row pointers by x.
-            row(r1 - j.stride + x, r1 + x, r1 + j.stride + x, piece, 0, last - x, j.threshold);
-            std::memcpy(d + x, piece, size_t(last - x + 1));
-        }
+        row(r1 - j.stride, r1, r1 + j.stride, j.dst + y * j.stride, j.x0, j.x1, j.threshold);
     }
 }
 
