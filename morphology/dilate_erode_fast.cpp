@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 // The vector helpers below are inlined; no vector crosses a call, so the
@@ -173,6 +174,85 @@ std::vector<ValueGroup> ValueGroups(const ElementView& se, int32_t lowest, int32
     return groups;
 }
 
+
+// Calls f(std::integral_constant<int, N>) with N = n for the small counts the
+// elements of everyday use give (so the loops below unroll and keep their
+// row pointers in registers), and N = 0 (count read at run time) otherwise.
+template <typename F>
+__attribute__((always_inline)) inline void ByCount(size_t n, F f) {
+    switch (n) {
+        case 1: f(std::integral_constant<int, 1>{}); break;
+        case 2: f(std::integral_constant<int, 2>{}); break;
+        case 3: f(std::integral_constant<int, 3>{}); break;
+        case 4: f(std::integral_constant<int, 4>{}); break;
+        case 5: f(std::integral_constant<int, 5>{}); break;
+        case 6: f(std::integral_constant<int, 6>{}); break;
+        case 7: f(std::integral_constant<int, 7>{}); break;
+        case 8: f(std::integral_constant<int, 8>{}); break;
+        case 9: f(std::integral_constant<int, 9>{}); break;
+        default: f(std::integral_constant<int, 0>{}); break;
+    }
+}
+
+// Row pointers copied into a local array: stores through byte pointers cannot
+// change them, so they stay in registers.
+template <int N>
+struct Pointers {
+    const uint8_t* p[N > 0 ? N : 1];
+    const uint8_t* const* all;
+    size_t n;
+    Pointers(const uint8_t* const* from, size_t count) : all(from), n(count) {
+        if constexpr (N > 0)
+            for (int k = 0; k < N; ++k) p[k] = from[k];
+    }
+    __attribute__((always_inline)) size_t Count() const { return N > 0 ? size_t(N) : n; }
+    __attribute__((always_inline)) const uint8_t* operator[](size_t k) const { return N > 0 ? p[k] : all[k]; }
+};
+
+// Runs block(j) over 32-lane blocks covering [lo, hi), the last one
+// overlapping the one before (the blocks below write the same values again
+// there), or one(j) for each j when the range is shorter than a block.
+template <typename Block, typename One>
+__attribute__((always_inline)) inline void ForBlocks(int32_t lo, int32_t hi, Block block, One one) {
+    if (hi - lo < kLanes) {
+        for (int32_t j = lo; j < hi; ++j) one(j);
+        return;
+    }
+    const int32_t last = hi - kLanes;
+    for (int32_t j = lo;; j += kLanes) {
+        if (j > last) j = last;
+        block(j);
+        if (j == last) return;
+    }
+}
+
+// dst[j] = 0xFF where rows[k][j] == fg for some k (kAll: for every k), else 0.
+template <int N, bool kAll>
+__attribute__((always_inline)) inline void MatchRows(const uint8_t* const* rows, size_t n, uint8_t* dst, int32_t lo,
+                                                     int32_t hi, uint8_t fg) {
+    const Pointers<N> r(rows, n);
+    const Bytes fgv = Splat(fg);
+    ForBlocks(
+        lo, hi,
+        [&](int32_t j) __attribute__((always_inline)) {
+            Bytes acc = Equal(Load(r[0] + j), fgv);
+            for (size_t k = 1; k < r.Count(); ++k) {
+                const Bytes e = Equal(Load(r[k] + j), fgv);
+                acc = kAll ? (acc & e) : (acc | e);
+            }
+            Store(dst + j, acc);
+        },
+        [&](int32_t j) __attribute__((always_inline)) {
+            uint8_t acc = kAll ? 0xFF : 0;
+            for (size_t k = 0; k < r.Count(); ++k) {
+                const uint8_t e = r[k][j] == fg ? 0xFF : 0;
+                acc = kAll ? uint8_t(acc & e) : uint8_t(acc | e);
+            }
+            dst[j] = acc;
+        });
+}
+
+
 // out[0 .. n) = base[0 .. n) (nothing to do when they are the same bytes).
 inline void KeepBase(const uint8_t* base, uint8_t* out, int32_t n) {
     if (n > 0 && base != out) std::memcpy(out, base, size_t(n));
@@ -219,24 +299,9 @@ void FastBinaryDilate(const uint8_t* in, const uint8_t* base, uint8_t* out, int3
             }
             if (sources.empty()) continue;
             uint8_t* a = anchorRows.data() + g * rowLength + pad;
-            const size_t n = sources.size();
-            int32_t j = f.jlo;
-            if (f.jhi - j >= kLanes) {
-                // the last block may overlap the one before: it writes the same values again
-                for (const int32_t last = f.jhi - kLanes;; j += kLanes) {
-                    if (j > last) j = last;
-                    Bytes acc = Equal(Load(sources[0] + j), fgv);
-                    for (size_t k = 1; k < n; ++k) acc |= Equal(Load(sources[k] + j), fgv);
-                    Store(a + j, acc);
-                    if (j == last) break;
-                }
-                j = f.jhi;
-            }
-            for (; j < f.jhi; ++j) {
-                uint8_t acc = 0;
-                for (size_t k = 0; k < n; ++k) acc |= sources[k][j] == fg ? 0xFF : 0;
-                a[j] = acc;
-            }
+            ByCount(sources.size(), [&](auto n) __attribute__((always_inline)) {
+                MatchRows<decltype(n)::value, false>(sources.data(), sources.size(), a, f.jlo, f.jhi, fg);
+            });
             for (int32_t c : groups[g].columns) taps.push_back(a + f.ox - c);
         }
         const uint8_t* b = base + Index(roi.left, y, stride);
@@ -246,24 +311,21 @@ void FastBinaryDilate(const uint8_t* in, const uint8_t* base, uint8_t* out, int3
             continue;
         }
         // pixel j is stamped when an anchor sits at j - c + ox for a member column c
-        const size_t nt = taps.size();
-        int32_t j = 0;
-        if (W - j >= kLanes) {
-            // the last block may overlap the one before: it writes the same values again
-            for (const int32_t last = W - kLanes;; j += kLanes) {
-                if (j > last) j = last;
-                Bytes m = Load(taps[0] + j);
-                for (size_t t = 1; t < nt; ++t) m |= Load(taps[t] + j);
-                Store(o + j, Blend(m, fgv, Load(b + j)));
-                if (j == last) break;
-            }
-            j = W;
-        }
-        for (; j < W; ++j) {
-            uint8_t m = 0;
-            for (size_t t = 0; t < nt; ++t) m |= taps[t][j];
-            o[j] = m ? fg : b[j];
-        }
+        ByCount(taps.size(), [&](auto n) __attribute__((always_inline)) {
+            const Pointers<decltype(n)::value> t(taps.data(), taps.size());
+            ForBlocks(
+                0, W,
+                [&](int32_t j) __attribute__((always_inline)) {
+                    Bytes m = Load(t[0] + j);
+                    for (size_t k = 1; k < t.Count(); ++k) m |= Load(t[k] + j);
+                    Store(o + j, Blend(m, fgv, Load(b + j)));
+                },
+                [&](int32_t j) __attribute__((always_inline)) {
+                    uint8_t m = 0;
+                    for (size_t k = 0; k < t.Count(); ++k) m |= t[k][j];
+                    o[j] = m ? fg : b[j];
+                });
+        });
     }
 }
 
@@ -300,49 +362,31 @@ void FastBinaryErode(const uint8_t* in, const uint8_t* base, uint8_t* out, int32
             sources.clear();
             for (int32_t r : groups[g].rows) sources.push_back(in + Index(roi.left, y + r - f.oy, stride));
             uint8_t* u = memberRows.data() + g * rowLength;
-            const size_t n = sources.size();
-            int32_t j = 0;
-            if (W - j >= kLanes) {
-                // the last block may overlap the one before: it writes the same values again
-                for (const int32_t last = W - kLanes;; j += kLanes) {
-                    if (j > last) j = last;
-                    Bytes acc = Equal(Load(sources[0] + j), fgv);
-                    for (size_t k = 1; k < n; ++k) acc &= Equal(Load(sources[k] + j), fgv);
-                    Store(u + j, acc);
-                    if (j == last) break;
-                }
-                j = W;
-            }
-            for (; j < W; ++j) {
-                uint8_t acc = 0xFF;
-                for (size_t k = 0; k < n; ++k) acc &= sources[k][j] == fg ? 0xFF : 0;
-                u[j] = acc;
-            }
+            ByCount(sources.size(), [&](auto n) __attribute__((always_inline)) {
+                MatchRows<decltype(n)::value, true>(sources.data(), sources.size(), u, 0, W, fg);
+            });
             for (int32_t c : groups[g].columns) taps.push_back(u + c - f.ox);
         }
         // an anchor at j is removed when it is foreground and some member
         // position j + c - ox (in its row) is not
         const uint8_t* src = in + Index(roi.left, y, stride);
-        const size_t nt = taps.size();
         KeepBase(b, o, f.jlo);
-        int32_t j = f.jlo;
-        if (f.jhi - j >= kLanes) {
-            // the last block may overlap the one before: it writes the same values again
-            for (const int32_t last = f.jhi - kLanes;; j += kLanes) {
-                if (j > last) j = last;
-                Bytes fit = Load(taps[0] + j);
-                for (size_t t = 1; t < nt; ++t) fit &= Load(taps[t] + j);
-                const Bytes erodes = Equal(Load(src + j), fgv) & ~fit;
-                Store(o + j, Blend(erodes, bgv, Load(b + j)));
-                if (j == last) break;
-            }
-            j = f.jhi;
-        }
-        for (; j < f.jhi; ++j) {
-            uint8_t fit = 0xFF;
-            for (size_t t = 0; t < nt; ++t) fit &= taps[t][j];
-            o[j] = (src[j] == fg && !fit) ? bg : b[j];
-        }
+        ByCount(taps.size(), [&](auto n) __attribute__((always_inline)) {
+            const Pointers<decltype(n)::value> t(taps.data(), taps.size());
+            ForBlocks(
+                f.jlo, f.jhi,
+                [&](int32_t j) __attribute__((always_inline)) {
+                    Bytes fit = Load(t[0] + j);
+                    for (size_t k = 1; k < t.Count(); ++k) fit &= Load(t[k] + j);
+                    const Bytes erodes = Equal(Load(src + j), fgv) & ~fit;
+                    Store(o + j, Blend(erodes, bgv, Load(b + j)));
+                },
+                [&](int32_t j) __attribute__((always_inline)) {
+                    uint8_t fit = 0xFF;
+                    for (size_t k = 0; k < t.Count(); ++k) fit &= t[k][j];
+                    o[j] = (src[j] == fg && !fit) ? bg : b[j];
+                });
+        });
         KeepBase(b + f.jhi, o + f.jhi, W - f.jhi);
     }
 }
