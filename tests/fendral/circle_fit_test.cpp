@@ -145,6 +145,24 @@ TEST(FendralRobustFit, FailuresBeforeTheCentreLeaveTheStateUnchanged) {
     ExpectSameData(f.Data(), before);
 }
 
+TEST(FendralRobustFit, TallRectangleTakesMarginsFromEachSideAndTheBandFromTheWidth) {
+    Fendral f;
+    // 60 wide, 120 tall: centres must keep 15 columns and 30 rows from the
+    // sides, and radii lie in 15 .. 45 (from the width, not 30 .. 90 from the height).
+    const tagRECT tall{10, 10, 69, 129};
+    Image centred = Disc(80, 140, 40, 70, 20);
+    ASSERT_EQ(f.FDV_CircleFitting(tall, centred.data(), 80), 1);
+    const CIRCLE_DATA_GET_STRUCT d = f.Data();
+    EXPECT_NEAR(d.centerX, 40.0, 0.25);
+    EXPECT_NEAR(d.centerY, 70.0, 0.25);
+    EXPECT_NEAR(d.radius, 20.0, 0.6);
+
+    // 22 rows below the top side: inside a margin of 15, outside one of 30.
+    Image high = Disc(80, 140, 40, 32, 20);
+    EXPECT_EQ(f.FDV_CircleFitting(tall, high.data(), 80), 0);
+    ExpectSameData(f.Data(), d);
+}
+
 TEST(FendralRobustFit, SmallDiscStoresTheCentreAndKeepsTheOldRadius) {
     Fendral f;
     Image big = Disc(kSize, kSize, 60, 60, 30);

@@ -383,6 +383,7 @@ TEST(FendralMatrix, InvertsIncludingMatricesThatNeedPivoting) {
         {2, {0, 1, 1, 0}},
         {3, {1, 2, 3, 2, 4, 7, 1, 0, 1}},  // zero pivot met during elimination
         {4, {4, -2, 1, 3, 0.5, 7, -1, 2, 1, 1, 6, -3, 2, -1, 0.25, 5}},
+        {2, {1e-20, 1, 1, 1}},  // without the rows ordered first its tiny pivot ruins the inverse
         {1, {-4}},
     };
     for (const Case& c : cases) {
