@@ -411,6 +411,7 @@ __attribute__((always_inline)) inline void UniformRows(const uint8_t* in, const 
     const int32_t add = isMax ? e : -e;  // -256 .. 256
     const AddClamped adjust(add);
     std::vector<uint8_t> columnRow(static_cast<size_t>(columns) + size_t(kLanes));
+    std::vector<const uint8_t*> rows(static_cast<size_t>(se.height));
     for (int32_t y = roi.top; y <= roi.bottom; ++y) {
         const int32_t i = y - roi.top - hh;
         const uint8_t* b = base + Index(roi.left, y, stride);
@@ -419,50 +420,44 @@ __attribute__((always_inline)) inline void UniformRows(const uint8_t* in, const 
             KeepBase(b, o, W);
             continue;
         }
+        // v[x] = max (min) of the window rows at column x
         const uint8_t* first = in + Index(roi.left, roi.top + i, stride);
         uint8_t* v = columnRow.data();
-        int32_t x = 0;
-        if (columns - x >= kLanes) {
-            // the last block may overlap the one before: it writes the same values again
-            for (const int32_t last = columns - kLanes;; x += kLanes) {
-                if (x > last) x = last;
-                Bytes acc = Load(first + x);
-                for (int32_t r = 1; r < se.height; ++r) {
-                    const Bytes p = Load(first + size_t(r) * size_t(stride) + x);
-                    acc = isMax ? Max(acc, p) : Min(acc, p);
-                }
-                Store(v + x, acc);
-                if (x == last) break;
-            }
-            x = columns;
-        }
-        for (; x < columns; ++x) {
-            uint8_t acc = first[x];
-            for (int32_t r = 1; r < se.height; ++r) {
-                const uint8_t p = first[size_t(r) * size_t(stride) + x];
-                acc = isMax ? std::max(acc, p) : std::min(acc, p);
-            }
-            v[x] = acc;
-        }
+        for (int32_t r = 0; r < se.height; ++r) rows[size_t(r)] = first + size_t(r) * size_t(stride);
+        ByCount(rows.size(), [&](auto n) __attribute__((always_inline)) {
+            const Pointers<decltype(n)::value> p(rows.data(), rows.size());
+            ForBlocks(
+                0, columns,
+                [&](int32_t x) __attribute__((always_inline)) {
+                    Bytes acc = Load(p[0] + x);
+                    for (size_t k = 1; k < p.Count(); ++k) acc = isMax ? Max(acc, Load(p[k] + x)) : Min(acc, Load(p[k] + x));
+                    Store(v + x, acc);
+                },
+                [&](int32_t x) __attribute__((always_inline)) {
+                    uint8_t acc = p[0][x];
+                    for (size_t k = 1; k < p.Count(); ++k) acc = isMax ? std::max(acc, p[k][x]) : std::min(acc, p[k][x]);
+                    v[x] = acc;
+                });
+        });
+        // each window: max (min) of its columns of v, then the value
         KeepBase(b, o, hw);
         uint8_t* oc = o + hw;
-        int32_t j = 0;
-        if (nJ - j >= kLanes) {
-            // the last block may overlap the one before: it writes the same values again
-            for (const int32_t last = nJ - kLanes;; j += kLanes) {
-                if (j > last) j = last;
-                Bytes h = Load(v + j);
-                for (int32_t c = 1; c < se.width; ++c) h = isMax ? Max(h, Load(v + j + c)) : Min(h, Load(v + j + c));
-                Store(oc + j, adjust(h));
-                if (j == last) break;
-            }
-            j = nJ;
-        }
-        for (; j < nJ; ++j) {
-            uint8_t h = v[j];
-            for (int32_t c = 1; c < se.width; ++c) h = isMax ? std::max(h, v[j + c]) : std::min(h, v[j + c]);
-            oc[j] = uint8_t(std::clamp(int32_t(h) + add, 0, 255));
-        }
+        ByCount(size_t(se.width), [&](auto n) __attribute__((always_inline)) {
+            constexpr int kN = decltype(n)::value;
+            const size_t count = kN > 0 ? size_t(kN) : size_t(se.width);
+            ForBlocks(
+                0, nJ,
+                [&](int32_t j) __attribute__((always_inline)) {
+                    Bytes h = Load(v + j);
+                    for (size_t c = 1; c < count; ++c) h = isMax ? Max(h, Load(v + j + c)) : Min(h, Load(v + j + c));
+                    Store(oc + j, adjust(h));
+                },
+                [&](int32_t j) __attribute__((always_inline)) {
+                    uint8_t h = v[j];
+                    for (size_t c = 1; c < count; ++c) h = isMax ? std::max(h, v[j + c]) : std::min(h, v[j + c]);
+                    oc[j] = uint8_t(std::clamp(int32_t(h) + add, 0, 255));
+                });
+        });
         KeepBase(b + hw + nJ, o + hw + nJ, W - hw - nJ);
     }
 }
