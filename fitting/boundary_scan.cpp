@@ -10,9 +10,10 @@
  * bound where the row can be white. A column is white only in rows whose span
  * covers it, so the column passes test the span (two compares on small arrays)
  * and read the image only inside it; columns covered by no span are skipped.
- * For a convex part each covered column reads one or two pixels: about
- * W * H / 16 bytes read by the row search plus O(W * H) array compares in the
- * worst case, against up to 4 W * H strided reads.
+ * The row search reads each row from both ends up to its white span (all of a
+ * row without one) with the C library's vector search; for a convex part each
+ * covered column then reads one pixel. Worst case O(W * H) contiguous reads and
+ * small-array compares, against up to 4 W * H reads down strided columns.
  *
  * The gradient scan evaluates a 3 x 3 Sobel response per position.
  */

@@ -201,7 +201,12 @@ TEST(FendralRobustFit, PointListNeedsTenPointsAndStoresOnlyTheCentre) {
 
     std::vector<tagPOINT> pts = LatticeCircle();
     double cx = -1, cy = -1, r = -1;
-    // Nine points: the step is 0, every triple is degenerate.
+    // Nine points: the step is 0, every triple is degenerate. The step divides
+    // by a fixed 10, whatever sampleDivisor the image fit uses.
+    CIRCLE_PARAM_STRUCT p{};
+    f.FDV_CircleParmeterGet(&p);
+    p.sampleDivisor = 3;
+    f.FDV_CircleParmeterSet(&p);
     EXPECT_EQ(f.FDV_CircleFittingPoint(pts.data(), 9, &cx, &cy, &r), 0);
     EXPECT_EQ(f.FDV_CircleFittingPoint(pts.data(), 0, &cx, &cy, &r), 0);
     EXPECT_EQ(f.FDV_CircleFittingPoint(pts.data(), -3, &cx, &cy, &r), 0);
