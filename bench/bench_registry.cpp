@@ -10,15 +10,29 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <memory>
 
 namespace vision_bench {
 namespace {
 
+// Messages of failed sides, kept for the run (the runner keeps the pointer).
+std::deque<std::string>& Messages() {
+    static std::deque<std::string> messages;
+    return messages;
+}
+
 void RunSide(benchmark::State& state, const Side& side, FrameSize size) {
     const Frame& frame = CameraFrame(size.width, size.height);
-    Call call = side(frame);
+    Call call;
+    try {
+        call = side(frame);
+    } catch (const std::exception& e) {
+        Messages().push_back(e.what());
+        state.SkipWithError(Messages().back().c_str());
+        return;
+    }
     if (!call) {
         state.SkipWithError("side not available in this build");
         return;
@@ -51,6 +65,26 @@ Side MemcpySide(ByteCount bytes) {
 }
 
 }  // namespace
+
+void Require(bool ok, const std::string& what) {
+    if (!ok) throw SideError(what);
+}
+
+void CheckOnce(const std::string& key, const Frame& f, const std::function<void()>& check) {
+    static std::map<std::string, std::string> outcome;  // "" passed, else the failure
+    const std::string k = key + "/" + std::to_string(f.width) + "x" + std::to_string(f.height);
+    auto it = outcome.find(k);
+    if (it == outcome.end()) {
+        std::string failure;
+        try {
+            check();
+        } catch (const SideError& e) {
+            failure = e.what();
+        }
+        it = outcome.emplace(k, failure).first;
+    }
+    if (!it->second.empty()) throw SideError(it->second);
+}
 
 const std::vector<FrameSize>& CameraSizes() {
     static const std::vector<FrameSize> sizes = {{640, 480}, {2592, 1944}};

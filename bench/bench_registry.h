@@ -9,6 +9,12 @@
  * that the benchmark times. An empty Side is a column left blank (no OpenCV
  * equivalent, or our library has not landed yet).
  *
+ * A Side also checks, once per frame size, that its call really does the
+ * work the workload stands for (the library accepted the settings, found the
+ * objects, wrote the expected pixels): it runs the call once and throws
+ * SideError when the result is wrong, and the benchmark is then reported as
+ * failed with that reason instead of timing a call that does nothing.
+ *
  * Benchmarks are named "<workload>/<side>/<width>x<height>"; bench/report.py
  * turns Google Benchmark's JSON output into the table of `make bench`.
  *
@@ -23,6 +29,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -68,6 +75,18 @@ struct Planes {
 };
 std::shared_ptr<Planes> GrayPlanes(const Frame& f);
 std::shared_ptr<Planes> BinaryPlanes(const Frame& f);
+
+// A side whose trial call did not do the work of its workload.
+struct SideError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+// Throws SideError(what) unless ok.
+void Require(bool ok, const std::string& what);
+
+// Runs check (a trial call and the tests of its result, which Require) the
+// first time a side asks for this key and frame size; later setups of the same
+// benchmark skip the work but fail again the same way when it failed.
+void CheckOnce(const std::string& key, const Frame& f, const std::function<void()>& check);
 
 // Each library's workloads, registered by main in this order.
 void RegisterLumbroWorkloads();

@@ -1,20 +1,25 @@
 /*
  * workloads_fendral.cpp - Fendral's workloads: a least-squares line fit to
- * noisy edge points (beside cv::fitLine) and a circle fit in a 200 x 200
- * rectangle around a disc (ours only; its target is absolute).
+ * noisy edge points (beside cv::fitLine on the same points) and the robust
+ * circle fit in a 200 x 200 rectangle around a disc (ours only; its target is
+ * absolute, <= 50 us).
  *
- * Our sides are slots (kOursSlot, marked "ours:") until the library lands.
+ * The circle workload's image is a binary disc of radius 66 centred near the
+ * middle of the 200 x 200 frame (the camera frame's bright discs are too small
+ * for a 200 x 200 rectangle: the fit keeps radii between a quarter and three
+ * quarters of the rectangle's width). The fitting parameters are set to their
+ * load-time values once per setup, outside the timing.
  */
+#include <cmath>
 #include <vector>
 
 #include "bench_registry.h"
+#include "fendral.h"
 #include "opencv_side.h"
 #include "vision_types.h"
 
 namespace vision_bench {
 namespace {
-
-const Side kOursSlot{};  // our library's side, not written yet
 
 // One edge point per column of the frame along a slightly tilted line, with
 // noise of -2 .. 2 pixels.
@@ -29,6 +34,66 @@ std::vector<tagPOINT> EdgePoints(const Frame& f) {
 }
 
 size_t LineBytes(const Frame& f) { return size_t(f.width) * sizeof(tagPOINT) + 2 * sizeof(double); }
+
+Side OursLineFit() {
+    return [](const Frame& f) -> Call {
+        const vision_host::LoadedLibrary* lib = Library("Fendral");
+        if (!lib) return {};
+        auto* fit = lib->GetCxx<decltype(FDV_LineFittingByLS)>("FDV_LineFittingByLS");
+        auto pts = std::make_shared<std::vector<tagPOINT>>(EdgePoints(f));
+        auto out = std::make_shared<std::vector<double>>(2);
+        CheckOnce("FDV_LineFittingByLS", f, [&] {
+            double slope = NAN, intercept = NAN;
+            fit(pts->data(), int(pts->size()), &slope, &intercept);
+            // x / 4 in integers lowers the points by 0.375 on average.
+            Require(std::fabs(slope - 0.25) < 0.01 && std::fabs(intercept - (f.height / 3 - 0.375)) < 1.0,
+                    "fitted y = " + std::to_string(slope) + " x + " + std::to_string(intercept));
+        });
+        return [pts, out, fit] { fit(pts->data(), int(pts->size()), &(*out)[0], &(*out)[1]); };
+    };
+}
+
+constexpr double kDiscX = 100.4, kDiscY = 99.6, kDiscRadius = 66.0;
+
+std::vector<uint8_t> DiscImage(const Frame& f) {
+    std::vector<uint8_t> img(size_t(f.width) * size_t(f.height), 0);
+    for (int y = 0; y < f.height; ++y)
+        for (int x = 0; x < f.width; ++x) {
+            const double dx = x - kDiscX, dy = y - kDiscY;
+            if (dx * dx + dy * dy <= kDiscRadius * kDiscRadius) img[size_t(y) * size_t(f.width) + size_t(x)] = 255;
+        }
+    return img;
+}
+
+Side OursCircleFit() {
+    return [](const Frame& f) -> Call {
+        const vision_host::LoadedLibrary* lib = Library("Fendral");
+        if (!lib) return {};
+        auto* fit = lib->GetCxx<decltype(FDV_CircleFitting)>("FDV_CircleFitting");
+        auto* set = lib->GetCxx<decltype(FDV_CircleParmeterSet)>("FDV_CircleParmeterSet");
+        auto* get = lib->GetCxx<decltype(FDV_CircleDataGet)>("FDV_CircleDataGet");
+        CIRCLE_PARAM_STRUCT param{};
+        param.sampleDivisor = 10;
+        param.centerMargin = 0.25;
+        param.radiusLow = 0.25;
+        param.radiusHigh = 0.75;
+        param.outlierWeight = -1.0;
+        set(&param);
+        auto img = std::make_shared<std::vector<uint8_t>>(DiscImage(f));
+        const tagRECT rect{0, 0, f.width - 1, f.height - 1};
+        CheckOnce("FDV_CircleFitting", f, [&] {
+            Require(fit(rect, img->data(), f.width) == 1, "the disc was not fitted");
+            CIRCLE_DATA_GET_STRUCT c{};
+            get(&c);
+            Require(std::fabs(c.centerX - kDiscX) < 1 && std::fabs(c.centerY - kDiscY) < 1 &&
+                        std::fabs(c.radius - kDiscRadius) < 1,
+                    "fitted centre (" + std::to_string(c.centerX) + ", " + std::to_string(c.centerY) +
+                        "), radius " + std::to_string(c.radius));
+        });
+        const int width = f.width;
+        return [img, fit, rect, width] { fit(rect, img->data(), width); };
+    };
+}
 
 #ifdef VISION_BENCH_HAVE_OPENCV
 Side CvFitLine() {
@@ -46,11 +111,8 @@ Side CvFitLine() { return {}; }
 }  // namespace
 
 void RegisterFendralWorkloads() {
-    // ours: FDV_LineFittingByLS(points, count, &slope, &intercept) on EdgePoints(f)
-    AddWorkload({"FDV_LineFittingByLS", kOursSlot, CvFitLine(), LineBytes});
-    // ours: FDV_CircleFitting({0, 0, 200, 200}, gray, 200) on the 200 x 200 frame
-    // (its discs lie inside); target: <= 50 us
-    AddWorkload({"FDV_CircleFitting", kOursSlot, {}, PlaneBytes(1, 0), {{200, 200}}});
+    AddWorkload({"FDV_LineFittingByLS", OursLineFit(), CvFitLine(), LineBytes});
+    AddWorkload({"FDV_CircleFitting", OursCircleFit(), {}, PlaneBytes(1, 0), {{200, 200}}});
 }
 
 }  // namespace vision_bench

@@ -3,13 +3,24 @@
  * rotation, thinning and image combination, each beside its OpenCV
  * equivalent.
  *
- * Our side of each is a slot (kOursSlot, marked "ours:" with the call to
- * make) until the library lands: fill it with a Side that loads the export
- * through Library("Ranoke")->GetCxx<decltype(RNK_...)>("RNK_...") and calls it
- * on GrayPlanes(f) (or BinaryPlanes(f) for binary operators).
+ * Our side loads each export through Library("Ranoke")->GetCxx and calls it
+ * on GrayPlanes(f) (BinaryPlanes(f) for thinning). Its first call at each
+ * size is checked against the operator's formula on sample pixels (or on
+ * every pixel where that is cheap), so the table never times a call that was
+ * given the wrong arguments. Thinning works in place on its source, so both
+ * sides copy the binary frame into their source before every call (the same
+ * memcpy on both sides, a few microseconds against milliseconds).
  */
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+
 #include "bench_registry.h"
 #include "opencv_side.h"
+#include "ranoke.h"
+#include "result_checks.h"
 
 #ifdef VISION_BENCH_HAVE_XIMGPROC
 #include <opencv2/ximgproc.hpp>
@@ -18,7 +29,231 @@
 namespace vision_bench {
 namespace {
 
-const Side kOursSlot{};  // our library's side, not written yet
+using PlaneOp = std::function<void(Planes&)>;
+using PlaneCheck = std::function<void(const Planes&, const Frame&)>;
+
+// The export `name` of Ranoke with the type of its declaration.
+template <typename F>
+F* Export(const vision_host::LoadedLibrary& lib, const char* name) {
+    return lib.GetCxx<F>(name);
+}
+
+// Our side on the gray plane: bind looks the export up and returns the
+// operation on the planes; check tests the result of its first call.
+Side Ours(const char* key, std::function<PlaneOp(const vision_host::LoadedLibrary&)> bind, PlaneCheck check) {
+    return [key, bind, check](const Frame& f) -> Call {
+        const vision_host::LoadedLibrary* lib = Library("Ranoke");
+        if (!lib) return {};
+        PlaneOp op = bind(*lib);
+        auto p = GrayPlanes(f);
+        CheckOnce(key, f, [&] {
+            op(*p);
+            check(*p, f);
+        });
+        return [p, op] { op(*p); };
+    };
+}
+
+int Px(const Frame& f, int x, int y) { return f.gray[size_t(y) * size_t(f.width) + size_t(x)]; }
+
+// The formulas the checks hold our results to, at one pixel of the frame.
+int MedianAt(const Frame& f, int x, int y) {
+    int v[9], n = 0;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) v[n++] = Px(f, x + dx, y + dy);
+    std::nth_element(v, v + 4, v + 9);
+    return v[4];
+}
+int BoxAt(const Frame& f, int x, int y, int r) {
+    int sum = 0;
+    for (int dy = -r; dy <= r; ++dy)
+        for (int dx = -r; dx <= r; ++dx) sum += Px(f, x + dx, y + dy);
+    return int(sum / double((2 * r + 1) * (2 * r + 1)) + 0.5);
+}
+int BinomialAt(const Frame& f, int x, int y) {
+    const int v = Px(f, x - 1, y - 1) + Px(f, x + 1, y - 1) + Px(f, x - 1, y + 1) + Px(f, x + 1, y + 1) +
+                  2 * (Px(f, x, y - 1) + Px(f, x - 1, y) + Px(f, x + 1, y) + Px(f, x, y + 1)) + 4 * Px(f, x, y);
+    return int(v * 0.0625 + 0.5);
+}
+int SobelAt(const Frame& f, int x, int y, int threshold) {
+    const int gx = 2 * (Px(f, x + 1, y) - Px(f, x - 1, y)) + Px(f, x + 1, y + 1) + Px(f, x + 1, y - 1) -
+                   Px(f, x - 1, y + 1) - Px(f, x - 1, y - 1);
+    const int gy = 2 * (Px(f, x, y + 1) - Px(f, x, y - 1)) + Px(f, x + 1, y + 1) + Px(f, x - 1, y + 1) -
+                   Px(f, x + 1, y - 1) - Px(f, x - 1, y - 1);
+    return (std::max(std::abs(gx), std::abs(gy)) >> 2) > threshold ? 255 : 0;
+}
+int Sharpen1At(const Frame& f, int x, int y) {
+    int v = 9 * Px(f, x, y);
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (dx || dy) v -= Px(f, x + dx, y + dy);
+    return std::clamp(v, 0, 255);
+}
+int RotateAt(const Frame& f, int x, int y, double degrees) {
+    const double t = degrees * 0.017453292519943295, c = std::cos(t), s = std::sin(t);
+    const double cx = (f.width + 1) * 0.5, cy = (f.height + 1) * 0.5;
+    const double sx = (x - cx) * c - (y - cy) * s + cx, sy = (x - cx) * s + (y - cy) * c + cy;
+    if (sx < 0 || sx > f.width - 1 || sy < 0 || sy > f.height - 1) return 0;
+    const int ix = int(sx), iy = int(sy);
+    const double fx = sx - ix, fy = sy - iy;
+    auto at = [&](int xx, int yy) { return xx < f.width && yy < f.height ? Px(f, xx, yy) : 0; };
+    return int(((1 - fy) * at(ix, iy) + fy * at(ix, iy + 1)) * (1 - fx) +
+               ((1 - fy) * at(ix + 1, iy) + fy * at(ix + 1, iy + 1)) * fx + 0.5);
+}
+std::vector<uint8_t> Equalized(const Frame& f) {
+    uint32_t h[256] = {}, cum[256] = {};
+    for (uint8_t g : f.gray) ++h[g];
+    int lo = 0;
+    while (lo < 255 && h[lo] == 0) ++lo;
+    uint32_t run = 0;
+    for (int j = lo; j < 256; ++j) cum[j] = run += h[j];
+    const uint64_t n = f.gray.size();
+    std::vector<uint8_t> out(f.gray.size());
+    for (size_t k = 0; k < out.size(); ++k) {
+        const int g = f.gray[k];
+        out[k] = uint8_t((255 * uint64_t(cum[g]) - (h[g] + h[lo]) / 2) / n);
+    }
+    return out;
+}
+
+constexpr double kRotation = 17.0;
+constexpr int kSobelThreshold = 50;
+
+Side OursBinarizeAll() {
+    return Ours(
+        "RNK_BinarizeAll",
+        [](const vision_host::LoadedLibrary& lib) -> PlaneOp {
+            auto* fn = Export<decltype(RNK_BinarizeAll)>(lib, "RNK_BinarizeAll");
+            return [fn](Planes& p) { fn(p.src.data(), p.dst.data(), p.width, p.height, 1, 128); };
+        },
+        [](const Planes& p, const Frame& f) { Require(p.dst == f.binary, "the result differs from gray >= 128"); });
+}
+Side OursMedian() {
+    return Ours(
+        "RNK_MedianFilter",
+        [](const vision_host::LoadedLibrary& lib) -> PlaneOp {
+            auto* fn = Export<decltype(RNK_MedianFilter)>(lib, "RNK_MedianFilter");
+            return [fn](Planes& p) { fn(p.src.data(), p.width, p.height, p.dst.data()); };
+        },
+        [](const Planes& p, const Frame& f) {
+            RequirePixels(p.dst, f.width, 1, 1, f.width - 2, f.height - 2,
+                          [&](int x, int y) { return MedianAt(f, x, y); }, "3 x 3 median");
+        });
+}
+Side OursBox(int radius) {
+    return Ours(
+        radius == 1 ? "RNK_Smoothing_r1" : radius == 2 ? "RNK_Smoothing_r2" : "RNK_Smoothing_r8",
+        [radius](const vision_host::LoadedLibrary& lib) -> PlaneOp {
+            auto* fn = Export<decltype(RNK_Smoothing)>(lib, "RNK_Smoothing");
+            return [fn, radius](Planes& p) { fn(p.src.data(), p.dst.data(), p.width, p.height, radius); };
+        },
+        [radius](const Planes& p, const Frame& f) {
+            RequirePixels(p.dst, f.width, radius, radius, f.width - 1 - radius, f.height - 1 - radius,
+                          [&](int x, int y) { return BoxAt(f, x, y, radius); }, "box mean");
+        });
+}
+Side OursBinomial3() {
+    return Ours(
+        "RNK_SmoothingII",
+        [](const vision_host::LoadedLibrary& lib) -> PlaneOp {
+            auto* fn = Export<decltype(RNK_SmoothingII)>(lib, "RNK_SmoothingII");
+            return [fn](Planes& p) { fn(p.src.data(), p.dst.data(), p.width, p.height); };
+        },
+        [](const Planes& p, const Frame& f) {
+            RequirePixels(p.dst, f.width, 1, 1, f.width - 2, f.height - 2,
+                          [&](int x, int y) { return BinomialAt(f, x, y); }, "3 x 3 binomial");
+        });
+}
+// The rectangle (0, 0, width, height) visits every pixel that has all eight
+// neighbours: rows 1 .. height - 2, columns 1 .. width - 2.
+Side OursSobel() {
+    return Ours(
+        "RNK_Sobel",
+        [](const vision_host::LoadedLibrary& lib) -> PlaneOp {
+            auto* fn = Export<decltype(RNK_Sobel)>(lib, "RNK_Sobel");
+            return [fn](Planes& p) {
+                fn(p.src.data(), p.dst.data(), tagRECT{0, 0, p.width, p.height}, p.width, kSobelThreshold);
+            };
+        },
+        [](const Planes& p, const Frame& f) {
+            RequirePixels(p.dst, f.width, 1, 1, f.width - 2, f.height - 2,
+                          [&](int x, int y) { return SobelAt(f, x, y, kSobelThreshold); }, "Sobel threshold");
+            Require(CountValue(p.dst, 255) > 0, "no edge pixel found");
+        });
+}
+Side OursSharpen1() {
+    return Ours(
+        "RNK_Sharpen1",
+        [](const vision_host::LoadedLibrary& lib) -> PlaneOp {
+            auto* fn = Export<decltype(RNK_Sharpen1)>(lib, "RNK_Sharpen1");
+            return [fn](Planes& p) { fn(p.src.data(), p.dst.data(), p.width, p.height); };
+        },
+        [](const Planes& p, const Frame& f) {
+            RequirePixels(p.dst, f.width, 1, 1, f.width - 2, f.height - 2,
+                          [&](int x, int y) { return Sharpen1At(f, x, y); }, "3 x 3 sharpen");
+        });
+}
+Side OursEqualize() {
+    return Ours(
+        "RNK_HistogramEqualize",
+        [](const vision_host::LoadedLibrary& lib) -> PlaneOp {
+            auto* fn = Export<decltype(RNK_HistogramEqualize)>(lib, "RNK_HistogramEqualize");
+            return [fn](Planes& p) { fn(p.src.data(), p.dst.data(), p.width, p.height); };
+        },
+        [](const Planes& p, const Frame& f) { Require(p.dst == Equalized(f), "the equalised image differs"); });
+}
+Side OursRotate() {
+    return Ours(
+        "RNK_Rotate",
+        [](const vision_host::LoadedLibrary& lib) -> PlaneOp {
+            auto* fn = Export<decltype(RNK_Rotate)>(lib, "RNK_Rotate");
+            return [fn](Planes& p) { fn(p.src.data(), p.dst.data(), p.width, p.height, kRotation); };
+        },
+        [](const Planes& p, const Frame& f) {
+            RequirePixels(p.dst, f.width, 0, 0, f.width - 1, f.height - 1,
+                          [&](int x, int y) { return RotateAt(f, x, y, kRotation); }, "bilinear rotation");
+        });
+}
+// Thinning until nothing changes (mode 0) on a fresh copy of the binary frame
+// each call: the export thins its source in place.
+Side OursThinning() {
+    return [](const Frame& f) -> Call {
+        const vision_host::LoadedLibrary* lib = Library("Ranoke");
+        if (!lib) return {};
+        auto* fn = Export<decltype(RNK_ThinningWithDeutschAlgorithm)>(*lib, "RNK_ThinningWithDeutschAlgorithm");
+        auto p = BinaryPlanes(f);
+        const uint8_t* pristine = f.binary.data();
+        auto call = [p, fn, pristine] {
+            std::memcpy(p->src.data(), pristine, p->src.size());
+            fn(p->src.data(), p->dst.data(), p->width, p->height, 0);
+        };
+        CheckOnce("RNK_ThinningWithDeutschAlgorithm", f, [&] {
+            call();
+            const size_t before = CountValue(f.binary, 255), after = CountValue(p->dst, 255);
+            Require(after > 0 && after < before / 2, "thinning kept " + std::to_string(after) + " of " +
+                                                         std::to_string(before) + " object pixels");
+            Require(p->src == p->dst, "the source does not hold the thinned image");
+        });
+        return call;
+    };
+}
+Side OursUnion() {
+    return [](const Frame& f) -> Call {
+        const vision_host::LoadedLibrary* lib = Library("Ranoke");
+        if (!lib) return {};
+        auto* fn = Export<decltype(RNK_UnionImage)>(*lib, "RNK_UnionImage");
+        auto p = GrayPlanes(f);
+        auto other = std::make_shared<std::vector<uint8_t>>(f.binary);
+        auto call = [p, other, fn] { fn(p->src.data(), other->data(), p->width, p->height, p->dst.data()); };
+        CheckOnce("RNK_UnionImage", f, [&] {
+            Require(fn(p->src.data(), other->data(), p->width, p->height, p->dst.data()) == 1, "result code not 1");
+            std::vector<uint8_t> want(f.gray.size());
+            for (size_t k = 0; k < want.size(); ++k) want[k] = std::max(f.gray[k], f.binary[k]);
+            Require(p->dst == want, "the union differs from the pixel-wise maximum");
+        });
+        return call;
+    };
+}
 
 #ifdef VISION_BENCH_HAVE_OPENCV
 using M = cv::Mat;
@@ -61,7 +296,15 @@ Side CvRotate() {
 }
 Side CvThinning() {
 #ifdef VISION_BENCH_HAVE_XIMGPROC
-    return OpenCvBinary([](M& s, M& d) { cv::ximgproc::thinning(s, d, cv::ximgproc::THINNING_ZHANGSUEN); });
+    return [](const Frame& f) -> Call {
+        auto p = BinaryPlanes(f);
+        const uint8_t* pristine = f.binary.data();
+        return [p, pristine] {
+            std::memcpy(p->src.data(), pristine, p->src.size());  // as our side does
+            M s = SrcMat(*p), d = DstMat(*p);
+            cv::ximgproc::thinning(s, d, cv::ximgproc::THINNING_ZHANGSUEN);
+        };
+    };
 #else
     return {};
 #endif
@@ -93,28 +336,18 @@ Side CvUnion() { return {}; }
 }  // namespace
 
 void RegisterRanokeWorkloads() {
-    // ours: RNK_BinarizeAll(src, dst, w, h, 1, 128)
-    AddWorkload({"RNK_BinarizeAll", kOursSlot, CvBinarizeAll(), PlaneBytes(1, 1)});
-    // ours: RNK_MedianFilter(src, w, h, dst)
-    AddWorkload({"RNK_MedianFilter", kOursSlot, CvMedian3(), PlaneBytes(1, 1)});
-    // ours: RNK_Smoothing(src, dst, w, h, radius) for radius 1, 2 and 8
-    AddWorkload({"RNK_Smoothing_r1", kOursSlot, CvBox(1), PlaneBytes(1, 1)});
-    AddWorkload({"RNK_Smoothing_r2", kOursSlot, CvBox(2), PlaneBytes(1, 1)});
-    AddWorkload({"RNK_Smoothing_r8", kOursSlot, CvBox(8), PlaneBytes(1, 1)});
-    // ours: RNK_SmoothingII(src, dst, w, h)
-    AddWorkload({"RNK_SmoothingII", kOursSlot, CvBinomial3(), PlaneBytes(1, 1)});
-    // ours: RNK_Sobel(src, dst, {0, 0, w - 1, h - 1} (the whole image), w, 50)
-    AddWorkload({"RNK_Sobel", kOursSlot, CvSobelThreshold(), PlaneBytes(1, 1)});
-    // ours: RNK_Sharpen1(src, dst, w, h)
-    AddWorkload({"RNK_Sharpen1", kOursSlot, CvSharpen3(), PlaneBytes(1, 1)});
-    // ours: RNK_HistogramEqualize(src, dst, w, h)
-    AddWorkload({"RNK_HistogramEqualize", kOursSlot, CvEqualize(), PlaneBytes(1, 1)});
-    // ours: RNK_Rotate(src, dst, w, h, 17.0)
-    AddWorkload({"RNK_Rotate", kOursSlot, CvRotate(), PlaneBytes(1, 1)});
-    // ours: RNK_ThinningWithDeutschAlgorithm(binary, dst, w, h, mode) on BinaryPlanes(f)
-    AddWorkload({"RNK_ThinningWithDeutschAlgorithm", kOursSlot, CvThinning(), PlaneBytes(1, 1)});
-    // ours: RNK_UnionImage(gray, binary, w, h, result)
-    AddWorkload({"RNK_UnionImage", kOursSlot, CvUnion(), PlaneBytes(2, 1)});
+    AddWorkload({"RNK_BinarizeAll", OursBinarizeAll(), CvBinarizeAll(), PlaneBytes(1, 1)});
+    AddWorkload({"RNK_MedianFilter", OursMedian(), CvMedian3(), PlaneBytes(1, 1)});
+    AddWorkload({"RNK_Smoothing_r1", OursBox(1), CvBox(1), PlaneBytes(1, 1)});
+    AddWorkload({"RNK_Smoothing_r2", OursBox(2), CvBox(2), PlaneBytes(1, 1)});
+    AddWorkload({"RNK_Smoothing_r8", OursBox(8), CvBox(8), PlaneBytes(1, 1)});
+    AddWorkload({"RNK_SmoothingII", OursBinomial3(), CvBinomial3(), PlaneBytes(1, 1)});
+    AddWorkload({"RNK_Sobel", OursSobel(), CvSobelThreshold(), PlaneBytes(1, 1)});
+    AddWorkload({"RNK_Sharpen1", OursSharpen1(), CvSharpen3(), PlaneBytes(1, 1)});
+    AddWorkload({"RNK_HistogramEqualize", OursEqualize(), CvEqualize(), PlaneBytes(1, 1)});
+    AddWorkload({"RNK_Rotate", OursRotate(), CvRotate(), PlaneBytes(1, 1)});
+    AddWorkload({"RNK_ThinningWithDeutschAlgorithm", OursThinning(), CvThinning(), PlaneBytes(1, 1)});
+    AddWorkload({"RNK_UnionImage", OursUnion(), CvUnion(), PlaneBytes(2, 1)});
 }
 
 }  // namespace vision_bench
