@@ -14,7 +14,9 @@ VALGRIND_FLAGS ?= -q --error-exitcode=97 --leak-check=full --show-leak-kinds=def
 # The install-and-build-a-consumer test compiles and runs programs of its own
 # outside valgrind and loads nothing into the test process: left out here.
 MEMCHECK_EXCLUDE ?= ^install\.consumer$$
-TSAN_TESTS ?= [Cc]oncurren
+# The programs make tsan runs, and the GoogleTest filter it runs them with.
+TSAN_PROGRAMS ?= reliability_ranoke_concurrency
+TSAN_TESTS ?= *Concurrency*
 reliability_empty :=
 reliability_space := $(reliability_empty) $(reliability_empty)
 
@@ -45,10 +47,16 @@ memcheck: reliability-deps
 	cmake --build build-memcheck -j $(JOBS)
 	ctest --test-dir build-memcheck --output-on-failure -j $(JOBS) --timeout 1200 -E '$(MEMCHECK_EXCLUDE)'
 
+# Only the libraries and the concurrency test programs are built, and those
+# programs are run directly: test programs that cannot start under TSan (an
+# ifunc resolver of a function with target clones runs before the TSan runtime
+# is up) then neither break the build nor CTest's test discovery.
 build-tsan/build.ninja: | deps
 	cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVISION_TSAN=ON $(CMAKE_FLAGS)
 
 tsan: deps build-tsan/build.ninja
-	cmake --build build-tsan -j $(JOBS)
-	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-	  ctest --test-dir build-tsan --output-on-failure --no-tests=error -j $(JOBS) -R '$(TSAN_TESTS)'
+	cmake --build build-tsan -j $(JOBS) --target $(TSAN_PROGRAMS)
+	@set -e; for p in $(TSAN_PROGRAMS); do \
+	  echo "== $$p under ThreadSanitizer"; \
+	  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 build-tsan/bin/$$p --gtest_filter='$(TSAN_TESTS)'; \
+	done
