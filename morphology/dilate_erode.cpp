@@ -44,7 +44,8 @@ void CopyOutsideRegion(const uint8_t* in, uint8_t* out, int32_t stride, size_t b
     const size_t above = size_t(roi.top) * size_t(stride);
     const size_t below = size_t(roi.bottom + 1) * size_t(stride);
     std::memcpy(out, in, above);
-    for (int32_t y = roi.top; y <= roi.bottom; ++y) {
+    const bool fullRows = roi.left == 0 && roi.right == stride - 1;
+    for (int32_t y = roi.top; y <= roi.bottom && !fullRows; ++y) {
         const size_t row = size_t(y) * size_t(stride);
         std::memcpy(out + row, in + row, size_t(roi.left));
         const size_t after = row + size_t(roi.right) + 1;

@@ -255,9 +255,13 @@ __attribute__((always_inline)) inline void MatchRows(const uint8_t* const* rows,
 
 // out[0 .. n) = base[0 .. n) (nothing to do when they are the same bytes).
 inline void KeepBase(const uint8_t* base, uint8_t* out, int32_t n) {
-    if (n > 0 && base != out) std::memcpy(out, base, size_t(n));
+    if (n <= 0 || base == out) return;
+    if (n < 64) {
+        for (int32_t k = 0; k < n; ++k) out[k] = base[k];  // a few bytes at a row's ends: no call
+    } else {
+        std::memcpy(out, base, size_t(n));
+    }
 }
-
 void KeepRegion(const uint8_t* base, uint8_t* out, int32_t stride, const Region& roi) {
     for (int32_t y = roi.top; y <= roi.bottom; ++y)
         KeepBase(base + Index(roi.left, y, stride), out + Index(roi.left, y, stride), roi.Width());
