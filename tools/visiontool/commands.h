@@ -31,6 +31,8 @@ void AddThresholdCommand(CLI::App& app, Tool& tool);
 void AddMorphCommand(CLI::App& app, Tool& tool);
 // Ranoke (and Fendral for the fits): edge points in a rectangle.
 void AddEdgesCommand(CLI::App& app, Tool& tool);
+// Ranoke: whole-image filters and transforms.
+void AddFilterCommand(CLI::App& app, Tool& tool);
 // Ranoke: chain code and shape measures.
 void AddChainCommand(CLI::App& app, Tool& tool);
 // Fendral: circle fits, axes and ring measurements.

@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
     AddBandCommand(app, *tool);
     AddThresholdCommand(app, *tool);
     AddMorphCommand(app, *tool);
+    AddFilterCommand(app, *tool);
     AddEdgesCommand(app, *tool);
     AddCircleCommand(app, *tool);
     AddChainCommand(app, *tool);
