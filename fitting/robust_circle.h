@@ -33,6 +33,27 @@ struct RobustCircle {
     double centerX = 0, centerY = 0, radius = 0;
 };
 
+// The centre of the circle through each triple of points (i, i + step,
+// i + 2 step), indices modulo n, for i = 0 .. n - 1 (0 <= step <= n); ok[i] is
+// 0 where the two perpendicular bisectors are parallel (x[i], y[i] then hold
+// no centre).
+struct TripleCentreList {
+    std::vector<double> x, y;
+    std::vector<uint8_t> ok;
+};
+
+// Reference form: CircleCenterFromThreePoints on each triple in turn.
+void TripleCentresReference(const tagPOINT* points, int n, int step, TripleCentreList& out);
+
+// The same numbers computed for all triples at once: the coordinates are laid
+// out so that the three points of triple i sit at index i of three shifted
+// arrays, and the line construction is written without branches, so the
+// compiler computes several triples per instruction (AVX2 where the processor
+// has it). Every operation and its order are those of the reference.
+// portableOnly keeps to the instructions every x86-64 has (for tests).
+void TripleCentres(const tagPOINT* points, int n, int step, TripleCentreList& out,
+                   bool portableOnly = false);
+
 // Keeps, in list order, the candidates whose distance to the candidates' mean
 // is not above mean distance + weight * s / sqrt(k) (s the sample standard
 // deviation of the distances); returns the number kept (0 below 2 candidates).

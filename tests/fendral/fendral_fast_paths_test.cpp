@@ -1,5 +1,6 @@
 // Fendral's fast kernels held equal to their reference forms on random inputs:
-// the row-by-row boundary scan against the four plain passes, the median by
+// the row-by-row boundary scan against the four plain passes, the batched
+// triple centres against the centre of each triple in turn, the median by
 // selection against the median after the quicksort, and the integer line sums
 // against the double sums, bit for bit.
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "boundary_scan.h"
 #include "line_fit.h"
 #include "numeric_utils.h"
+#include "robust_circle.h"
 
 namespace {
 
@@ -68,6 +70,33 @@ TEST(FendralFastScan, RowByRowScanGivesThePassesPoints) {
             ASSERT_EQ(fast.points[i].y, ref[i].y) << round << " point " << i;
         }
         for (int k = 0; k < 4; ++k) ASSERT_EQ(fast.passEnd[k], refEnd[k]) << round << " pass " << k;
+    }
+}
+
+TEST(FendralFastTriples, BatchedCentresGiveTheBitsOfEachTriple) {
+    std::mt19937 gen(9);
+    // Small ranges give repeated points, shared x or y (the nudges) and
+    // collinear triples; large ones far-off centres.
+    const int ranges[] = {2, 3, 8, 200, 5000, 1 << 24};
+    for (int round = 0; round < 3000; ++round) {
+        const int n = 1 + int(gen() % 90);
+        const int range = ranges[gen() % 6];
+        std::vector<tagPOINT> pts(static_cast<size_t>(n));
+        for (auto& p : pts) p = {int32_t(gen() % unsigned(range)) - range / 3, int32_t(gen() % unsigned(range))};
+        const int step = gen() % 4 == 0 ? n / 10 : int(gen() % unsigned(n + 1));
+        TripleCentreList ref;
+        TripleCentresReference(pts.data(), n, step, ref);
+        for (bool portableOnly : {false, true}) {
+            TripleCentreList fast;
+            TripleCentres(pts.data(), n, step, fast, portableOnly);
+            ASSERT_EQ(fast.ok.size(), size_t(n));
+            for (size_t i = 0; i < size_t(n); ++i) {
+                ASSERT_EQ(fast.ok[i], ref.ok[i]) << round << " triple " << i;
+                if (!ref.ok[i]) continue;
+                ASSERT_EQ(Bits(fast.x[i]), Bits(ref.x[i])) << round << " triple " << i;
+                ASSERT_EQ(Bits(fast.y[i]), Bits(ref.y[i])) << round << " triple " << i;
+            }
+        }
     }
 }
 
