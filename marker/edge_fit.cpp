@@ -3,12 +3,16 @@
  *
  * The points are split into a first and a second half in scan order; each
  * half is ordered by an exchange sort (O(h^2), a few hundred points at most)
- * and reduced to the mean of the three points around its median; the line
+ * and reduced to the mean of the three points around its median (the fast
+ * form of the sort gives the exchange sort's order of equal keys in
+ * O(h log h) compares plus the insertion moves); the line
  * runs through the two representatives. It is then cut at the ROI's first
  * and last scan line (rows for near-vertical edges, columns for
  * near-horizontal ones) and its end points are kept inside the image.
  */
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 #include "diagnostics.h"
@@ -30,6 +34,68 @@ void SortDescending(int32_t* keys, int32_t* others, int n) {
             }
 }
 
+// The same permutation as SortDescending in O(n log n + moves). The exchange
+// procedure, followed step by step:
+//   - its first pass (i = 0) leaves at position 0 the minimum m of the pairs
+//     0 .. n - 2, exchanging on equal keys as it goes;
+//   - each later pass i first inserts pair i into the descending prefix
+//     0 .. i - 1 in front of the first key not greater than its own (the
+//     exchanges with j < i rotate that part of the prefix one step), which
+//     brings a pair of key m to position i while i <= n - 2;
+//   - it then exchanges pair i with every later pair up to n - 2 whose key
+//     is m: the others values of those pairs rotate one step. Their positions
+//     never change after the first pass, so the rotation is kept in a ring
+//     and each value is written back when its position's pass begins.
+void SortDescendingFast(int32_t* keys, int32_t* others, int n) {
+    if (n < 2) return;
+    const int last = n - 2;  // the inner loop's last index
+    for (int j = 1; j <= last; ++j)
+        if (keys[0] >= keys[j]) {
+            std::swap(keys[0], keys[j]);
+            std::swap(others[0], others[j]);
+        }
+    const int32_t m = keys[0];
+    std::vector<int> ties;  // positions 1 .. last holding the key m, ascending
+    for (int j = 1; j <= last; ++j)
+        if (keys[j] == m) ties.push_back(j);
+    // Ring of the others values of the ties not yet reached, in position order.
+    const std::size_t cap = ties.size() + 1;
+    std::vector<int32_t> ring(cap);
+    std::size_t front = 0, count = 0, next = 0;
+    for (int q : ties) ring[count++] = others[q];
+    for (int i = 1; i < n; ++i) {
+        if (next < ties.size() && ties[next] == i) {
+            others[i] = ring[front];
+            front = (front + 1) % cap;
+            --count;
+            ++next;
+        }
+        // Insert pair i in front of the first prefix key <= its own.
+        const int32_t key = keys[i], other = others[i];
+        int lo = 0, hi = i;
+        while (lo < hi) {
+            const int mid = (lo + hi) / 2;
+            if (keys[mid] <= key)
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+        if (lo < i) {
+            std::memmove(keys + lo + 1, keys + lo, std::size_t(i - lo) * sizeof *keys);
+            std::memmove(others + lo + 1, others + lo, std::size_t(i - lo) * sizeof *others);
+            keys[lo] = key;
+            others[lo] = other;
+        }
+        // Rotate the others values of pair i and the later ties.
+        if (count > 0) {
+            front = (front + cap - 1) % cap;
+            ring[front] = others[i];
+            const std::size_t back = (front + count) % cap;
+            others[i] = ring[back];
+        }
+    }
+}
+
 namespace {
 
 // Representative of one half: the mean of the three points around its median
@@ -37,9 +103,9 @@ namespace {
 void HalfRepresentative(const int32_t* xs, const int32_t* ys, int h, bool byY, double* rx, double* ry) {
     std::vector<int32_t> bx(xs, xs + h), by(ys, ys + h);
     if (byY)
-        SortDescending(by.data(), bx.data(), h);
+        SortDescendingFast(by.data(), bx.data(), h);
     else
-        SortDescending(bx.data(), by.data(), h);
+        SortDescendingFast(bx.data(), by.data(), h);
     const int m = vision::TruncToInt(h / 2.0 + 0.5);
     const int64_t sx = int64_t(bx[m - 1]) + bx[m] + bx[m + 1];
     const int64_t sy = int64_t(by[m - 1]) + by[m] + by[m + 1];

@@ -102,19 +102,20 @@ void MeasRect::RefineEdges(int orientation, int edgeKind, int sampleMethod, int 
 
     // A probe inside the image is never longer than width + height.
     const int probeLimit = width + height + 2;
-    std::vector<MeasPoint> probeSamples(std::size_t(width > height ? width : height));
     std::vector<double> profile(std::size_t(count), 0.0);
     std::vector<char> valid(std::size_t(count), 0);
+    SampleSteps steps;  // shared by the probes, which mostly have one sample count
     MeasLine probe;
     for (int i = 0; i < count; ++i) {
         CrossLineAt(&probe, sideSamples[i].x, sideSamples[i].y, which);
         probe.AttachImage(image, width, height);
         const int need = probe.SampleCount();
         if (need <= 0 || need > probeLimit) continue;
-        if (std::size_t(need) > probeSamples.size()) probeSamples.resize(std::size_t(need));
-        const int k = probe.Sample(probeSamples.data(), sampleMethod);
+        // The probe's samples and their mean, as Sample and MeanValue give them.
+        int64_t sum = 0;
+        const int k = probe.SampleSum(sampleMethod, steps, &sum);
         if (k <= 0) continue;
-        profile[i] = MeasLine::MeanValue(probeSamples.data(), k);
+        profile[i] = double(sum) / k;
         valid[i] = 1;
     }
     if (!FillEmptyEntries(profile, valid)) return;

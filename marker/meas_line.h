@@ -12,6 +12,7 @@
 #define VESMAR_MEAS_LINE_H
 
 #include <cstdint>
+#include <vector>
 
 #include "meas_point.h"
 
@@ -19,6 +20,14 @@ namespace vesmar {
 
 // Stand-in for an exact zero x-difference or slope.
 constexpr double kTinyDifference = 1e-50;
+
+// The parameters of n samples along a line: t accumulated by adding 1 / n
+// (as Sample does) and 1 - t. Kept between probes of the same sample count.
+struct SampleSteps {
+    int n = 0;
+    std::vector<double> t, u;
+    void Prepare(int count);
+};
 
 // Sampling methods of MeasureAt.
 enum SampleMethod { kSampleDirect = 0, kSampleBilinear = 1, kSampleInverseDistance = 2, kSampleCubicPatch = 3 };
@@ -57,6 +66,11 @@ public:
     int Sample(MeasPoint* out, int method) const;
     uint8_t MeasureAt(MeasPoint p, int method) const;
     static double MeanValue(const MeasPoint* pts, int n);
+
+    // Fast form of Sample followed by summing the sample values
+    // (probe_sum.cpp): returns the count Sample would return and writes the
+    // sum of the values it would write; no sample array.
+    int SampleSum(int method, SampleSteps& steps, int64_t* sum) const;
 
 private:
     int Pixel(int c, int r) const;  // clamped to the attached image

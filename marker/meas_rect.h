@@ -31,6 +31,8 @@ double Ramp(double v, double lowMean, double highMean, double lowThreshold, doub
 // Exchange sort of the pairs (keys[i], others[i]) into descending keys; the
 // fixed exchange order decides where equal keys end up.
 void SortDescending(int32_t* keys, int32_t* others, int n);
+// The same result without the quadratic exchange loop (used by the fit).
+void SortDescendingFast(int32_t* keys, int32_t* others, int n);
 
 // Line y = a + b * x through the representatives of the two halves of the
 // points (mode 0 orders each half by x, 1 by y; 2 and 3 act as 0 and 1).
@@ -64,6 +66,12 @@ public:
     void Gradient3x3(int x, int y, int* magnitude, int* mean) const;
     bool IsEdgePoint(int x, int y) const;
     int ScanEdgeLine(int left, int top, int right, int bottom, int direction);
+    // The first edge point of each scan line in scan order, at most capacity
+    // of them; returns the count. The fast form and its reference.
+    int CollectEdgePoints(int left, int top, int right, int bottom, int direction, int32_t* xs, int32_t* ys,
+                          int capacity) const;
+    int CollectEdgePointsReference(int left, int top, int right, int bottom, int direction, int32_t* xs,
+                                   int32_t* ys, int capacity) const;
     int FitEdgeLine(int left, int top, int right, int bottom, const int32_t* xs, const int32_t* ys,
                     int count, int orientation, int line);
 
