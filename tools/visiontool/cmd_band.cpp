@@ -127,6 +127,7 @@ void AddBandCommand(CLI::App& app, Tool& tool) {
     auto cmd = std::make_shared<BandCommand>();
     CLI::App* sub = app.add_subcommand(
         "band",
+        "Measure a marker band with Vesmar: edge lines, centre line and width.\n"
         "Measure a straight marker band with Vesmar: its two edge lines inside --roi, the\n"
         "centre line and the distance between the edges (one find-marker run per image).\n"
         "Lines are y = slope * x + intercept with their start and end points; a band that\n"

@@ -85,6 +85,7 @@ void AddChainCommand(CLI::App& app, Tool& tool) {
     auto cmd = std::make_shared<ChainCommand>();
     CLI::App* sub = app.add_subcommand(
         "chain",
+        "Chain code, perimeter, area and compactness of an object with Ranoke.\n"
         "Trace the outer boundary of the first white (255) object in a rectangle with Ranoke\n"
         "and print its chain code length, perimeter, enclosed area and compactness\n"
         "(perimeter^2 / (4 pi area)). Codes 0..7 step right, up-right, up, ... down-right.");

@@ -215,6 +215,7 @@ void AddCircleCommand(CLI::App& app, Tool& tool) {
     auto cmd = std::make_shared<CircleCommand>();
     CLI::App* sub = app.add_subcommand(
         "circle",
+        "Fit a circle with Fendral; optionally its axes and ring measurements.\n"
         "Fit a circle with Fendral in a rectangle of each image and print centre and radius.\n"
         "robust: centres of boundary point triples of the white (255) part, median radius;\n"
         "ls: least squares on the white boundary; ls-edge: least squares on Sobel edges of a\n"

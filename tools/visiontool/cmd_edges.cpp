@@ -138,6 +138,7 @@ void AddEdgesCommand(CLI::App& app, Tool& tool) {
     auto cmd = std::make_shared<EdgesCommand>();
     CLI::App* sub = app.add_subcommand(
         "edges",
+        "Edge points in a rectangle with Ranoke, optionally fitted by Fendral.\n"
         "Find the first edge point on every column (down, up) or row (right, left) of a\n"
         "rectangle with Ranoke, and optionally fit a line or a circle to the points with\n"
         "Fendral. gradient: central difference above T; sobel: Sobel strength / 4 above T;\n"

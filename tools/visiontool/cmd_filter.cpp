@@ -219,7 +219,9 @@ struct FilterCommand {
 
 void AddFilterCommand(CLI::App& app, Tool& tool) {
     auto cmd = std::make_shared<FilterCommand>();
-    std::string ops_help = "Ranoke's image operators, one image in, one image out. Operations:";
+    std::string ops_help =
+        "Ranoke's image filters and transforms: smoothing, sharpening, edge images, thinning, zoom.\n"
+        "One image in, one image out. Operations:";
     std::vector<std::string> names;
     for (const FilterOp& op : Ops()) {
         ops_help += "\n  " + std::string(op.name) + ": " + op.help;

@@ -201,6 +201,7 @@ void AddMorphCommand(CLI::App& app, Tool& tool) {
     auto cmd = std::make_shared<MorphCommand>();
     CLI::App* sub = app.add_subcommand(
         "morph",
+        "Morphology and set operations with Duvlin.\n"
         "Morphology with Duvlin: dilate, erode, open, close, tophat (input without its opening),\n"
         "outer / inner / gradient (the layer outside, inside, or both around objects), and the\n"
         "set operations union (max), intersection (min), complement (255 - v) and difference\n"

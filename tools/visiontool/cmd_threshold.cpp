@@ -143,6 +143,7 @@ void AddThresholdCommand(CLI::App& app, Tool& tool) {
     auto cmd = std::make_shared<ThresholdCommand>();
     CLI::App* sub = app.add_subcommand(
         "threshold",
+        "Binarize images with Lumbro and print the applied threshold.\n"
         "Binarize images (or a rectangle of them) with Lumbro and print the applied threshold.\n"
         "Pixels at or above the threshold become 255, the others 0 (--invert: at or below).\n"
         "With --roi only that rectangle is binarized; the rest keeps its gray values.\n"

@@ -42,6 +42,16 @@ int main(int argc, char** argv) {
     AddCircleCommand(app, *tool);
     AddChainCommand(app, *tool);
 
+    // The first line of a subcommand's description is its entry in the list
+    // of subcommands; the rest is shown by its own --help.
+    for (CLI::App* sub : app.get_subcommands([](CLI::App*) { return true; })) {
+        const std::string text = sub->get_description();
+        const size_t nl = text.find('\n');
+        if (nl == std::string::npos) continue;
+        sub->description(text.substr(0, nl));
+        sub->footer(text.substr(nl + 1) + "\n");
+    }
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
