@@ -4,10 +4,18 @@
  * histogram equalisation.
  *
  * Each sharpening operation copies the image and then overwrites the interior
- * with the clamped kernel value, O(9) a pixel; the unsharp mask smooths into
- * a scratch image first. The equalisation counts a histogram and maps each
- * gray value through the cumulative histogram (formed in 64 bits), O(pixels).
+ * with the clamped kernel value; the unsharp mask smooths into a scratch
+ * image first. The 9 C - 8 neighbours kernel runs on 16-bit vectors (its
+ * value lies in -2040 .. 2295), O(9) a pixel; the other kernels are direct
+ * sums, O(9) a pixel, and serve as the reference form of the vector kernel.
+ * The equalisation counts the histogram into four interleaved tables (so
+ * neighbouring pixels of one value do not wait on each other), maps each gray
+ * value through the cumulative histogram (formed in 64 bits) once, and
+ * applies the 256-entry table eight pixels a word: O(1) a pixel. Its
+ * reference form evaluates the formula for every pixel.
  */
+#include "filters_sharpening.h"
+
 #include <cstring>
 #include <vector>
 
@@ -19,16 +27,18 @@ namespace ranoke {
 namespace filters {
 namespace {
 
+void CopyImage(const uint8_t* src, uint8_t* dst, int width, int height) {
+    const size_t n = PixelCount(width, height);
+    if (n > 0) std::memcpy(dst, src, n);
+}
+
 struct Neighbourhood {
     int c, n, s, e, w, ne, nw, se, sw;
 };
 
-// Copies src and writes kernel(neighbourhood), clamped, to every interior pixel.
+// Writes kernel(neighbourhood), clamped, to every interior pixel.
 template <typename Kernel>
 void SharpenInterior(const uint8_t* src, uint8_t* dst, int width, int height, Kernel kernel) {
-    const size_t count = PixelCount(width, height);
-    if (count == 0) return;
-    std::memcpy(dst, src, count);
     for (int y = 1; y < height - 1; ++y) {
         const uint8_t* up = src + PixelOffset(0, y - 1, width);
         const uint8_t* mid = src + PixelOffset(0, y, width);
@@ -42,7 +52,74 @@ void SharpenInterior(const uint8_t* src, uint8_t* dst, int width, int height, Ke
     }
 }
 
-void HistogramEqualize(const uint8_t* src, uint8_t* dst, int width, int height) {
+int64_t Sharpen1Kernel(const Neighbourhood& p, size_t) {
+    return int64_t(9 * p.c - (p.n + p.s + p.e + p.w + p.ne + p.nw + p.se + p.sw));
+}
+
+RANOKE_VECTOR_CLONES
+void Sharpen1Row(const uint8_t* __restrict up, const uint8_t* __restrict mid, const uint8_t* __restrict down,
+                 uint8_t* __restrict out, int64_t width) {
+    for (int64_t x = 1; x < width - 1; ++x) {
+        const int16_t ring = int16_t(up[x - 1] + up[x] + up[x + 1] + mid[x - 1] + mid[x + 1] + down[x - 1] + down[x] +
+                                     down[x + 1]);
+        int16_t v = int16_t(9 * mid[x] - ring);
+        v = v < 0 ? int16_t(0) : v;
+        v = v > 255 ? int16_t(255) : v;
+        out[x] = uint8_t(v);
+    }
+}
+
+// The equalised value of gray level g: (255 cum[g] - (h[g] + h[lo]) / 2) / n.
+inline uint8_t EqualizedLevel(int64_t cum, int64_t hg, int64_t hlo, int64_t n) {
+    return ClampToGray((255 * cum - (hg + hlo) / 2) / n);
+}
+
+RANOKE_VECTOR_CLONES
+void CountHistogram(const uint8_t* src, size_t n, int64_t h[256]) {
+    uint32_t part[4][256] = {};
+    size_t k = 0;
+    // Flush the 32-bit tables before any could reach 2^32.
+    while (k < n) {
+        const size_t end = n - k > (size_t(1) << 30) ? k + (size_t(1) << 30) : n;
+        for (; k + 4 <= end; k += 4) {
+            ++part[0][src[k]];
+            ++part[1][src[k + 1]];
+            ++part[2][src[k + 2]];
+            ++part[3][src[k + 3]];
+        }
+        for (; k < end; ++k) ++part[0][src[k]];
+        for (int g = 0; g < 256; ++g) {
+            h[g] += int64_t(part[0][g]) + part[1][g] + part[2][g] + part[3][g];
+            part[0][g] = part[1][g] = part[2][g] = part[3][g] = 0;
+        }
+    }
+}
+
+void ApplyTable(const uint8_t* src, uint8_t* dst, size_t n, const uint8_t map[256]) {
+    size_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        uint64_t in;
+        std::memcpy(&in, src + k, 8);
+        uint64_t out = 0;
+        for (int b = 0; b < 8; ++b) out |= uint64_t(map[(in >> (8 * b)) & 0xFF]) << (8 * b);
+        std::memcpy(dst + k, &out, 8);
+    }
+    for (; k < n; ++k) dst[k] = map[src[k]];
+}
+
+}  // namespace
+
+void Sharpen1InteriorReference(const uint8_t* src, uint8_t* dst, int width, int height) {
+    SharpenInterior(src, dst, width, height, Sharpen1Kernel);
+}
+
+void Sharpen1Interior(const uint8_t* src, uint8_t* dst, int width, int height) {
+    for (int y = 1; y < height - 1; ++y)
+        Sharpen1Row(src + PixelOffset(0, y - 1, width), src + PixelOffset(0, y, width),
+                    src + PixelOffset(0, y + 1, width), dst + PixelOffset(0, y, width), width);
+}
+
+void HistogramEqualizeReference(const uint8_t* src, uint8_t* dst, int width, int height) {
     const size_t n = PixelCount(width, height);
     if (n == 0) return;
     int64_t h[256] = {0};
@@ -54,34 +131,53 @@ void HistogramEqualize(const uint8_t* src, uint8_t* dst, int width, int height) 
             break;
         }
     }
+    int64_t cum[256] = {0};
+    for (int j = lo; j < 256; ++j) cum[j] = (j > lo ? cum[j - 1] : 0) + h[j];
+    for (size_t k = 0; k < n; ++k) {
+        const int g = src[k];
+        dst[k] = ClampToGray((255 * cum[g] - (h[g] + h[lo]) / 2) / int64_t(n));
+    }
+}
+
+void HistogramEqualize(const uint8_t* src, uint8_t* dst, int width, int height) {
+    const size_t n = PixelCount(width, height);
+    if (n == 0) return;
+    int64_t h[256] = {0};
+    CountHistogram(src, n, h);
+    int lo = 255;
+    for (int g = 0; g < 256; ++g) {
+        if (h[g] != 0) {
+            lo = g;
+            break;
+        }
+    }
     uint8_t map[256] = {0};
     int64_t cum = 0;
     for (int g = lo; g < 256; ++g) {
         cum += h[g];
-        const int64_t v = (255 * cum - (h[g] + h[lo]) / 2) / int64_t(n);
-        map[g] = ClampToGray(v);
+        map[g] = EqualizedLevel(cum, h[g], h[lo], int64_t(n));
     }
-    for (size_t k = 0; k < n; ++k) dst[k] = map[src[k]];
+    ApplyTable(src, dst, n, map);
 }
 
-}  // namespace
 }  // namespace filters
 }  // namespace ranoke
 
 using namespace ranoke::filters;
 
 void RNK_Sharpen1(unsigned char* src, unsigned char* dst, int width, int height) {
-    SharpenInterior(src, dst, width, height, [](const Neighbourhood& p, size_t) {
-        return int64_t(9 * p.c - (p.n + p.s + p.e + p.w + p.ne + p.nw + p.se + p.sw));
-    });
+    CopyImage(src, dst, width, height);
+    Sharpen1Interior(src, dst, width, height);
 }
 
 void RNK_Sharpen2(unsigned char* src, unsigned char* dst, int width, int height) {
+    CopyImage(src, dst, width, height);
     SharpenInterior(src, dst, width, height,
                     [](const Neighbourhood& p, size_t) { return int64_t(5 * p.c - (p.n + p.s + p.e + p.w)); });
 }
 
 void RNK_Sharpen3(unsigned char* src, unsigned char* dst, int width, int height) {
+    CopyImage(src, dst, width, height);
     SharpenInterior(src, dst, width, height, [](const Neighbourhood& p, size_t) {
         return int64_t(5 * p.c + (p.ne + p.nw + p.se + p.sw) - 2 * (p.n + p.s + p.e + p.w));
     });
@@ -93,6 +189,7 @@ void RNK_Sharpen4(unsigned char* src, unsigned char* dst, int width, int height,
     std::vector<uint8_t> mean(count, 0);
     BoxMean(src, mean.data(), width, height, 1);
     const uint8_t* m = mean.data();
+    CopyImage(src, dst, width, height);
     SharpenInterior(src, dst, width, height, [amount, m](const Neighbourhood& p, size_t k) {
         return int64_t(Trunc((amount + 1) * p.c - amount * m[k]));
     });

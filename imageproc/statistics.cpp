@@ -5,8 +5,15 @@
  * The projections add the 255 pixels of each column or row of an inclusive
  * rectangle to the caller's counters (never cleared, so calls accumulate);
  * the count of one gray value and the unions are single passes, O(pixels).
+ * The union takes the maximum of 32 bytes at a time in vector registers (both
+ * inputs are read before the result is stored, so the result may be either
+ * input), about one instruction per 32 pixels and bounded by memory speed;
+ * its reference form compares byte by byte.
  */
 #include <cstddef>
+#include <cstring>
+
+#include "filters_statistics.h"
 
 #include "filters_common.h"
 #include "ranoke.h"
@@ -35,11 +42,31 @@ int CountValue(const uint8_t* image, int stride, const tagRECT& rect, int value)
     return count;
 }
 
-void Maximum(const uint8_t* a, const uint8_t* b, uint8_t* out, size_t n) {
+typedef uint8_t Bytes32 __attribute__((vector_size(32)));
+
+}  // namespace
+
+void MaximumReference(const uint8_t* a, const uint8_t* b, uint8_t* out, size_t n) {
     for (size_t k = 0; k < n; ++k) out[k] = a[k] > b[k] ? a[k] : b[k];
 }
 
-}  // namespace
+RANOKE_VECTOR_CLONES
+void Maximum(const uint8_t* a, const uint8_t* b, uint8_t* out, size_t n) {
+    size_t k = 0;
+    for (; k + 64 <= n; k += 64) {
+        Bytes32 a0, a1, b0, b1;
+        std::memcpy(&a0, a + k, 32);
+        std::memcpy(&a1, a + k + 32, 32);
+        std::memcpy(&b0, b + k, 32);
+        std::memcpy(&b1, b + k + 32, 32);
+        a0 = a0 > b0 ? a0 : b0;
+        a1 = a1 > b1 ? a1 : b1;
+        std::memcpy(out + k, &a0, 32);
+        std::memcpy(out + k + 32, &a1, 32);
+    }
+    for (; k < n; ++k) out[k] = a[k] > b[k] ? a[k] : b[k];
+}
+
 }  // namespace filters
 }  // namespace ranoke
 

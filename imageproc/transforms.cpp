@@ -8,12 +8,19 @@
  * writes the blocks in order (four writes a pixel); the fast form computes
  * each output pixel once from the cell whose block is written last there,
  * cell (min(X / fx, width - 2), min(Y / fy, height - 2)). The rotation samples
- * the source bilinearly at the inversely rotated position, O(1) a pixel.
+ * the source bilinearly at the inversely rotated position, O(1) a pixel. Its
+ * fast form takes the products (x - cx) cos, (x - cx) sin from per-column
+ * tables and (y - cy) sin, (y - cy) cos once per row, so a pixel costs two
+ * additions per coordinate before the bilinear weights, with the same double
+ * operations in the same order as the reference form; the inside test selects
+ * the value instead of branching, and a neighbour beyond the last column or
+ * row is read at the last one, where its weight is 0 as in the reference.
  */
 #include "transforms.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -50,34 +57,6 @@ void ZoomOut(const uint8_t* src, int width, int height, uint8_t* dst, int stepX,
     }
 }
 
-void Rotate(const uint8_t* src, uint8_t* dst, int width, int height, double degrees) {
-    const double theta = degrees * 0.017453292519943295;
-    const double cosT = std::cos(theta), sinT = std::sin(theta);
-    const double cx = (width + 1) * 0.5, cy = (height + 1) * 0.5;
-    const double maxX = width - 1, maxY = height - 1;
-    for (int y = 0; y < height; ++y) {
-        uint8_t* out = dst + PixelOffset(0, y, width);
-        for (int x = 0; x < width; ++x) {
-            const double sx = (x - cx) * cosT - (y - cy) * sinT + cx;
-            const double sy = (x - cx) * sinT + (y - cy) * cosT + cy;
-            // Written as "not inside" so that a NaN position also gives 0.
-            if (!(sx >= 0 && sx <= maxX && sy >= 0 && sy <= maxY)) {
-                out[x] = 0;
-                continue;
-            }
-            const int ix = Trunc(sx), iy = Trunc(sy);
-            const double fx = sx - ix, fy = sy - iy;
-            const bool right = ix + 1 < width, below = iy + 1 < height;
-            // A neighbour beyond the last column or row has weight 0 and is not read.
-            const int p00 = src[PixelOffset(ix, iy, width)];
-            const int p01 = below ? src[PixelOffset(ix, iy + 1, width)] : 0;
-            const int p10 = right ? src[PixelOffset(ix + 1, iy, width)] : 0;
-            const int p11 = right && below ? src[PixelOffset(ix + 1, iy + 1, width)] : 0;
-            out[x] = uint8_t(Trunc(((1 - fy) * p00 + fy * p01) * (1 - fx) + ((1 - fy) * p10 + fy * p11) * fx + 0.5));
-        }
-    }
-}
-
 // Copies blockHeight rows of blockWidth bytes from (x, y) on; the block lies inside the image.
 void CopyImageBlock(const uint8_t* src, int width, uint8_t* dst, int x, int y, int blockWidth, int blockHeight) {
     for (int64_t r = 0; r < blockHeight; ++r)
@@ -99,6 +78,207 @@ void ZoomBilinearReference(const uint8_t* src, int width, int height, uint8_t* d
                     dst[PixelOffset(int64_t(x) * factorX + j, int64_t(y) * factorY + i, outWidth)] =
                         Interpolate(gx[size_t(j)], gy[size_t(i)], a, b, c, d);
         }
+    }
+}
+
+void RotateReference(const uint8_t* src, uint8_t* dst, int width, int height, double degrees) {
+    const double theta = degrees * 0.017453292519943295;
+    const double cosT = std::cos(theta), sinT = std::sin(theta);
+    const double cx = (width + 1) * 0.5, cy = (height + 1) * 0.5;
+    const double maxX = width - 1, maxY = height - 1;
+    for (int y = 0; y < height; ++y) {
+        uint8_t* out = dst + PixelOffset(0, y, width);
+        for (int x = 0; x < width; ++x) {
+            const double sx = (x - cx) * cosT - (y - cy) * sinT + cx;
+            const double sy = (x - cx) * sinT + (y - cy) * cosT + cy;
+            // Written as "not inside" so that a NaN position also gives 0 (the
+            // value the interpolation would give it) without reading.
+            if (!(sx >= 0 && sx <= maxX && sy >= 0 && sy <= maxY)) {
+                out[x] = 0;
+                continue;
+            }
+            const int ix = Trunc(sx), iy = Trunc(sy);
+            const double fx = sx - ix, fy = sy - iy;
+            const bool right = ix + 1 < width, below = iy + 1 < height;
+            // A neighbour beyond the last column or row has weight 0 and is not read.
+            const int p00 = src[PixelOffset(ix, iy, width)];
+            const int p01 = below ? src[PixelOffset(ix, iy + 1, width)] : 0;
+            const int p10 = right ? src[PixelOffset(ix + 1, iy, width)] : 0;
+            const int p11 = right && below ? src[PixelOffset(ix + 1, iy + 1, width)] : 0;
+            out[x] = uint8_t(Trunc(((1 - fy) * p00 + fy * p01) * (1 - fx) + ((1 - fy) * p10 + fy * p11) * fx + 0.5));
+        }
+    }
+}
+
+// Rotation, fast form ---------------------------------------------------------
+//
+// Each output row runs in three passes over scratch rows: the sample
+// positions, their integer parts and weights (double lanes, vectorized); the
+// four neighbours, gathered as two 16-bit pairs (scalar, two loads a pixel);
+// and the bilinear value (double lanes, vectorized). The pair at column ix is
+// read from ix <= width - 2: at sx = width - 1 exactly the reference reads
+// column width - 1 with weight 1 - fx = 1 and nothing to its right; here it is
+// the right member of the pair with weight fx = 1 and the left one has weight
+// 0, which gives the same double (0 + A = A + 0 = A). Likewise the row below
+// the last one is read as the last row, with weight fy = 0.
+
+namespace {
+
+struct RotationRow {
+    std::vector<int32_t> top, bottom;  // byte offsets of the pairs in rows iy and iy + 1
+    std::vector<double> fx, fy;
+    std::vector<uint8_t> inside;
+    std::vector<uint8_t> pairs;  // four neighbours a pixel
+    explicit RotationRow(size_t n) : top(n), bottom(n), fx(n), fy(n), inside(n), pairs(4 * n) {}
+};
+
+typedef double Double4 __attribute__((vector_size(32)));
+typedef int64_t Mask4 __attribute__((vector_size(32)));
+typedef int32_t Int4 __attribute__((vector_size(16)));
+
+// Positions of one row: four lanes at a time, the rest one at a time, with
+// the same double operations. Outside (or NaN) positions are replaced by 0
+// before the conversion; their result is discarded.
+RANOKE_VECTOR_CLONES
+void RotationPositions(const double* __restrict colCos, const double* __restrict colSin, double rowSin,
+                       double rowCos, double cx, double cy, int32_t width, int32_t height,
+                       int32_t* __restrict top, int32_t* __restrict bottom, double* __restrict fxs,
+                       double* __restrict fys, uint8_t* __restrict inside) {
+    const double maxX = width - 1, maxY = height - 1;
+    const int32_t lastPair = width - 2, lastY = height - 1;
+    int32_t x = 0;
+    const Double4 zero = {0, 0, 0, 0};
+    const Double4 vMaxX = zero + maxX, vMaxY = zero + maxY;
+    const Double4 vRowSin = zero + rowSin, vRowCos = zero + rowCos, vCx = zero + cx, vCy = zero + cy;
+    const Int4 vLastPair = {lastPair, lastPair, lastPair, lastPair}, vLastY = {lastY, lastY, lastY, lastY};
+    const Int4 vWidth = {width, width, width, width}, vOne = {1, 1, 1, 1};
+    for (; x + 4 <= width; x += 4) {
+        Double4 cc, cs;
+        std::memcpy(&cc, colCos + x, sizeof cc);
+        std::memcpy(&cs, colSin + x, sizeof cs);
+        const Double4 sx = cc - vRowSin + vCx;
+        const Double4 sy = cs + vRowCos + vCy;
+        const Mask4 in = (sx >= zero) & (sx <= vMaxX) & (sy >= zero) & (sy <= vMaxY);
+        const Double4 px = in ? sx : zero, py = in ? sy : zero;
+        Int4 ix = __builtin_convertvector(px, Int4);
+        ix = ix < vLastPair ? ix : vLastPair;
+        const Int4 iy = __builtin_convertvector(py, Int4);
+        const Int4 iy1 = iy < vLastY ? iy + vOne : vLastY;
+        const Double4 fx = px - __builtin_convertvector(ix, Double4);
+        const Double4 fy = py - __builtin_convertvector(iy, Double4);
+        const Int4 t = iy * vWidth + ix, b = iy1 * vWidth + ix;
+        std::memcpy(fxs + x, &fx, sizeof fx);
+        std::memcpy(fys + x, &fy, sizeof fy);
+        std::memcpy(top + x, &t, sizeof t);
+        std::memcpy(bottom + x, &b, sizeof b);
+        for (int j = 0; j < 4; ++j) inside[x + j] = in[j] ? 1 : 0;
+    }
+    for (; x < width; ++x) {
+        const double sx = colCos[x] - rowSin + cx;
+        const double sy = colSin[x] + rowCos + cy;
+        const bool in = sx >= 0 && sx <= maxX && sy >= 0 && sy <= maxY;
+        const double px = in ? sx : 0.0, py = in ? sy : 0.0;
+        int32_t ix = int32_t(px);
+        ix = ix < lastPair ? ix : lastPair;
+        const int32_t iy = int32_t(py);
+        const int32_t iy1 = iy < lastY ? iy + 1 : lastY;
+        fxs[x] = px - ix;
+        fys[x] = py - iy;
+        top[x] = iy * width + ix;
+        bottom[x] = iy1 * width + ix;
+        inside[x] = in ? 1 : 0;
+    }
+}
+
+void GatherPairs(const uint8_t* src, const int32_t* __restrict top, const int32_t* __restrict bottom,
+                 uint8_t* __restrict pairs, int32_t n) {
+    for (int32_t x = 0; x < n; ++x) {
+        std::memcpy(pairs + 4 * x, src + top[x], 2);
+        std::memcpy(pairs + 4 * x + 2, src + bottom[x], 2);
+    }
+}
+
+// pairs holds, per pixel, the left and right pixel of row iy, then of row iy + 1.
+RANOKE_VECTOR_CLONES
+void RotationValues(const uint8_t* __restrict pairs, const double* __restrict fxs, const double* __restrict fys,
+                    const uint8_t* __restrict inside, uint8_t* __restrict out, int32_t n) {
+    int32_t x = 0;
+    const Double4 one = {1, 1, 1, 1}, half = {0.5, 0.5, 0.5, 0.5};
+    for (; x + 4 <= n; x += 4) {
+        Int4 q00, q10, q01, q11;
+        for (int j = 0; j < 4; ++j) {
+            const uint8_t* p = pairs + 4 * (x + j);
+            q00[j] = p[0];
+            q10[j] = p[1];
+            q01[j] = p[2];
+            q11[j] = p[3];
+        }
+        const Double4 p00 = __builtin_convertvector(q00, Double4), p10 = __builtin_convertvector(q10, Double4);
+        const Double4 p01 = __builtin_convertvector(q01, Double4), p11 = __builtin_convertvector(q11, Double4);
+        Double4 fx, fy;
+        std::memcpy(&fx, fxs + x, sizeof fx);
+        std::memcpy(&fy, fys + x, sizeof fy);
+        const Double4 v = ((one - fy) * p00 + fy * p01) * (one - fx) + ((one - fy) * p10 + fy * p11) * fx + half;
+        const Int4 iv = __builtin_convertvector(v, Int4);
+        for (int j = 0; j < 4; ++j) out[x + j] = uint8_t(iv[j]) & uint8_t(-inside[x + j]);
+    }
+    for (; x < n; ++x) {
+        const uint8_t* p = pairs + 4 * x;
+        const int p00 = p[0], p10 = p[1], p01 = p[2], p11 = p[3];
+        const double fx = fxs[x], fy = fys[x];
+        const double v = ((1 - fy) * p00 + fy * p01) * (1 - fx) + ((1 - fy) * p10 + fy * p11) * fx + 0.5;
+        out[x] = uint8_t(int32_t(v)) & uint8_t(-inside[x]);
+    }
+}
+
+// Width 1 or images beyond 32-bit offsets: one pixel at a time, with the
+// neighbours beyond the last column or row read at the last one.
+void RotateRowScalar(const uint8_t* src, int width, int height, const double* colCos, const double* colSin,
+                     double rowSin, double rowCos, double cx, double cy, uint8_t* out) {
+    const double maxX = width - 1, maxY = height - 1;
+    const int64_t lastX = width - 1, lastY = height - 1;
+    for (int64_t x = 0; x < width; ++x) {
+        const double sx = colCos[x] - rowSin + cx;
+        const double sy = colSin[x] + rowCos + cy;
+        const bool inside = sx >= 0 && sx <= maxX && sy >= 0 && sy <= maxY;
+        const double px = inside ? sx : 0.0, py = inside ? sy : 0.0;
+        const int64_t ix = int64_t(int32_t(px)), iy = int64_t(int32_t(py));
+        const double fx = px - double(ix), fy = py - double(iy);
+        const int64_t ix1 = ix < lastX ? ix + 1 : lastX, iy1 = iy < lastY ? iy + 1 : lastY;
+        const uint8_t* r0 = src + iy * width;
+        const uint8_t* r1 = src + iy1 * width;
+        const int p00 = r0[ix], p01 = r1[ix], p10 = r0[ix1], p11 = r1[ix1];
+        const double v = ((1 - fy) * p00 + fy * p01) * (1 - fx) + ((1 - fy) * p10 + fy * p11) * fx + 0.5;
+        out[x] = inside ? uint8_t(int32_t(v)) : uint8_t(0);
+    }
+}
+
+}  // namespace
+
+void Rotate(const uint8_t* src, uint8_t* dst, int width, int height, double degrees) {
+    if (width <= 0 || height <= 0) return;
+    const double theta = degrees * 0.017453292519943295;
+    const double cosT = std::cos(theta), sinT = std::sin(theta);
+    const double cx = (width + 1) * 0.5, cy = (height + 1) * 0.5;
+    // (x - cx) cos and (x - cx) sin, the same products the reference forms per pixel.
+    std::vector<double> colCos(static_cast<size_t>(width)), colSin(static_cast<size_t>(width));
+    for (int x = 0; x < width; ++x) {
+        colCos[size_t(x)] = (x - cx) * cosT;
+        colSin[size_t(x)] = (x - cx) * sinT;
+    }
+    if (width < 2 || int64_t(width) * height > INT32_MAX) {
+        for (int y = 0; y < height; ++y)
+            RotateRowScalar(src, width, height, colCos.data(), colSin.data(), (y - cy) * sinT, (y - cy) * cosT, cx,
+                            cy, dst + PixelOffset(0, y, width));
+        return;
+    }
+    RotationRow row(static_cast<size_t>(width));
+    for (int y = 0; y < height; ++y) {
+        RotationPositions(colCos.data(), colSin.data(), (y - cy) * sinT, (y - cy) * cosT, cx, cy, width, height,
+                          row.top.data(), row.bottom.data(), row.fx.data(), row.fy.data(), row.inside.data());
+        GatherPairs(src, row.top.data(), row.bottom.data(), row.pairs.data(), width);
+        RotationValues(row.pairs.data(), row.fx.data(), row.fy.data(), row.inside.data(), dst + PixelOffset(0, y, width),
+                       width);
     }
 }
 

@@ -4,12 +4,16 @@
 // extreme values, and for every parameter value a kernel treats differently.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <random>
 #include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
 
+#include "filters_sharpening.h"
+#include "filters_statistics.h"
 #include "host_test.h"
 #include "smoothing.h"
 #include "transforms.h"
@@ -128,6 +132,84 @@ TEST(RanokeKernels, MedianOfEveryTwoLevelWindow) {
         ranoke::filters::MedianInterior(src.data(), fast.data(), 3, 3);
         ranoke::filters::MedianInteriorReference(src.data(), ref.data(), 3, 3);
         ASSERT_EQ(fast[4], ref[4]) << bits;
+    }
+}
+
+TEST(RanokeKernels, SharpenEqualsReference) {
+    ForImages(300, [](const Image& src, Size s, const std::string& what) {
+        Image fast(src.size(), 13), ref(src.size(), 13);
+        ranoke::filters::Sharpen1Interior(src.data(), fast.data(), s.w, s.h);
+        ranoke::filters::Sharpen1InteriorReference(src.data(), ref.data(), s.w, s.h);
+        ASSERT_EQ(fast, ref) << s.w << "x" << s.h << " " << what;
+    });
+    // Both clamps at their extremes: 9 * 255 against a ring of 0, 0 against a ring of 255.
+    for (uint8_t centre : {uint8_t(0), uint8_t(255)}) {
+        Image src(9 * 3, uint8_t(255 - centre));
+        src[9 + 4] = centre;
+        Image fast(src.size(), 13), ref(src.size(), 13);
+        ranoke::filters::Sharpen1Interior(src.data(), fast.data(), 9, 3);
+        ranoke::filters::Sharpen1InteriorReference(src.data(), ref.data(), 9, 3);
+        ASSERT_EQ(fast, ref) << int(centre);
+    }
+}
+
+TEST(RanokeKernels, EqualizationEqualsReference) {
+    ForImages(400, [](const Image& src, Size s, const std::string& what) {
+        Image fast(src.size(), 13), ref(src.size(), 13);
+        ranoke::filters::HistogramEqualize(src.data(), fast.data(), s.w, s.h);
+        ranoke::filters::HistogramEqualizeReference(src.data(), ref.data(), s.w, s.h);
+        ASSERT_EQ(fast, ref) << s.w << "x" << s.h << " " << what;
+    });
+    // Levels in a narrow band away from 0 and 255, and an empty image.
+    Image band = RandomImage(101, 37, 9, 100, 110);
+    Image fast(band.size(), 13), ref(band.size(), 13);
+    ranoke::filters::HistogramEqualize(band.data(), fast.data(), 101, 37);
+    ranoke::filters::HistogramEqualizeReference(band.data(), ref.data(), 101, 37);
+    EXPECT_EQ(fast, ref);
+    Image none(4, 13), noneRef(4, 13);
+    ranoke::filters::HistogramEqualize(band.data(), none.data(), 0, 4);
+    ranoke::filters::HistogramEqualizeReference(band.data(), noneRef.data(), 0, 4);
+    EXPECT_EQ(none, noneRef);
+}
+
+TEST(RanokeKernels, MaximumEqualsReferenceAlsoInPlace) {
+    uint32_t seed = 500;
+    for (size_t n : {size_t(0), size_t(1), size_t(31), size_t(64), size_t(65), size_t(1000), size_t(4099)}) {
+        const Image a = RandomImage(int(n), 1, seed++), b = RandomImage(int(n), 1, seed++);
+        Image fast(n, 13), ref(n, 13);
+        ranoke::filters::Maximum(a.data(), b.data(), fast.data(), n);
+        ranoke::filters::MaximumReference(a.data(), b.data(), ref.data(), n);
+        ASSERT_EQ(fast, ref) << n;
+        Image inPlaceA = a, inPlaceB = b;
+        ranoke::filters::Maximum(inPlaceA.data(), b.data(), inPlaceA.data(), n);
+        ranoke::filters::Maximum(a.data(), inPlaceB.data(), inPlaceB.data(), n);
+        ASSERT_EQ(inPlaceA, ref) << n;
+        ASSERT_EQ(inPlaceB, ref) << n;
+    }
+}
+
+TEST(RanokeKernels, RotationEqualsReference) {
+    // Angles that put samples exactly on the last column or row (0, 90, 180,
+    // 270 and their multiples), arbitrary ones, and non-finite ones.
+    const double angles[] = {0,   90,   180, 270, -90, 360, 450, 17,    -33.3, 45,    1e-9,
+                             123.456, 1e6, std::numeric_limits<double>::quiet_NaN(),
+                             std::numeric_limits<double>::infinity()};
+    uint32_t seed = 600;
+    for (Size s : kSizes)
+        for (double degrees : angles) {
+            const Image src = RandomImage(s.w, s.h, seed++);
+            Image fast(src.size(), 13), ref(src.size(), 13);
+            ranoke::filters::Rotate(src.data(), fast.data(), s.w, s.h, degrees);
+            ranoke::filters::RotateReference(src.data(), ref.data(), s.w, s.h, degrees);
+            ASSERT_EQ(fast, ref) << s.w << "x" << s.h << " by " << degrees;
+        }
+    // A flat 255 image: every inside sample keeps 255, the rest 0.
+    for (double degrees : {0.0, 30.0, 180.0}) {
+        const Image src(size_t(41) * 23, 255);
+        Image fast(src.size(), 13), ref(src.size(), 13);
+        ranoke::filters::Rotate(src.data(), fast.data(), 41, 23, degrees);
+        ranoke::filters::RotateReference(src.data(), ref.data(), 41, 23, degrees);
+        ASSERT_EQ(fast, ref) << degrees;
     }
 }
 

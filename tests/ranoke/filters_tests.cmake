@@ -8,5 +8,7 @@ endforeach()
 vision_add_host_test(ranoke_filters_kernels
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/filters_kernels_test.cpp
   INTERNAL_SOURCES ${PROJECT_SOURCE_DIR}/imageproc/smoothing.cpp
+                   ${PROJECT_SOURCE_DIR}/imageproc/sharpening.cpp
+                   ${PROJECT_SOURCE_DIR}/imageproc/statistics.cpp
                    ${PROJECT_SOURCE_DIR}/imageproc/transforms.cpp
   INTERNAL_DIRS ${PROJECT_SOURCE_DIR}/imageproc)
