@@ -8,8 +8,10 @@
  * Fast form (the one the fits use): one memchr and one memrchr per row find the
  * row's first and last white pixel, which are the points of passes 2 and 3 and
  * bound where the row can be white. A column is white only in rows whose span
- * covers it, so the column passes test the span (two compares on small arrays)
- * and read the image only inside it; columns covered by no span are skipped.
+ * covers it, so a sweep over the spans (union-find over the columns, about
+ * O(W + H)) gives each column its first covering row from the top and from the
+ * bottom; the column passes start there, test the span (two compares on small
+ * arrays) and read the image only inside it; uncovered columns are skipped.
  * The row search reads each row from both ends up to its white span (all of a
  * row without one) with the C library's vector search; for a convex part each
  * covered column then reads one pixel. Worst case O(W * H) contiguous reads and
@@ -105,19 +107,57 @@ std::vector<tagPOINT> ScanWhiteBoundary(const tagRECT& rect, const uint8_t* imag
     return points;
 }
 
+namespace {
+// For each column the first row, in the order rows are given, whose white span
+// covers it (none: kNoRow). Each row's span assigns the columns it covers that
+// no earlier row did; "next unassigned column" links with path halving let it
+// skip the assigned ones, so the whole sweep is about O(W + H).
+constexpr int32_t kNoRow = -1;
+
+template <typename Rows>
+void FirstCoveringRow(const int32_t* first, const int32_t* last, int64_t W, Rows rows,
+                      int32_t* row, int32_t* next) {
+    for (int64_t x = 0; x < W; ++x) {
+        row[x] = kNoRow;
+        next[x] = int32_t(x);
+    }
+    next[W] = int32_t(W);
+    const auto find = [&](int32_t x) {
+        while (next[x] != x) {
+            next[x] = next[next[x]];
+            x = next[x];
+        }
+        return x;
+    };
+    rows([&](int64_t y) {
+        for (int32_t x = find(first[y]); x <= last[y]; x = find(x + 1)) {
+            row[x] = int32_t(y);
+            next[x] = x + 1;
+        }
+    });
+}
+}  // namespace
+
 void ScanWhiteBoundaryFast(const tagRECT& r, const uint8_t* image, int width, Boundary& out) {
     out.points.clear();
     for (size_t& e : out.passEnd) e = 0;
     const int64_t W = RectWidth(r), H = RectHeight(r);
     if (W == 0 || H == 0) return;
-    out.points.reserve(size_t(2 * W + 2 * H));
+    // Points are written through a cursor into the full-size list, which is cut
+    // to length at the end (a push_back of the two halves stalls on the store).
+    out.points.resize(size_t(2 * W + 2 * H));
+    tagPOINT* const begin = out.points.data();
+    tagPOINT* cur = begin;
 
     // first[y], last[y]: offsets from left of row y's first and last white pixel
-    // (W and -1 for a row without one); cover[x] > 0: some row's span covers x.
-    std::vector<int32_t> work(size_t(2 * H + W + 1), 0);
+    // (W and -1 for a row without one); fromTop[x], fromBottom[x]: the first row
+    // from the top and from the bottom whose span covers column x.
+    std::vector<int32_t> work(size_t(2 * H + 3 * W + 1));
     int32_t* first = work.data();
     int32_t* last = first + H;
-    int32_t* cover = last + H;
+    int32_t* fromTop = last + H;
+    int32_t* fromBottom = fromTop + W;
+    int32_t* next = fromBottom + W;
     const auto rowAt = [&](int64_t y) {
         return image + (int64_t(r.top) + y) * int64_t(width) + r.left;
     };
@@ -133,37 +173,52 @@ void ScanWhiteBoundaryFast(const tagRECT& r, const uint8_t* image, int width, Bo
         const void* l = memrchr(row, kWhite, size_t(W));
         first[y] = int32_t(static_cast<const uint8_t*>(f) - row);
         last[y] = int32_t(static_cast<const uint8_t*>(l) - row);
-        ++cover[first[y]];
-        --cover[last[y] + 1];
         if (yFirst == H) yFirst = y;
         yLast = y;
     }
-    for (int64_t x = 1; x < W; ++x) cover[x] += cover[x - 1];
+    FirstCoveringRow(first, last, W, [&](auto visit) {
+        for (int64_t y = yFirst; y <= yLast; ++y) visit(y);
+    }, fromTop, next);
+    FirstCoveringRow(first, last, W, [&](auto visit) {
+        for (int64_t y = yLast; y >= yFirst; --y) visit(y);
+    }, fromBottom, next);
 
-    std::vector<tagPOINT>& pts = out.points;
+    // A column is white only in rows whose span covers it, so its search starts
+    // at the first covering row (for a convex part that pixel is white).
     const auto columnHit = [&](int64_t x, int64_t y) {
         if (first[y] > x || x > last[y] || rowAt(y)[x] != kWhite) return false;
-        pts.push_back({int32_t(r.left + x), int32_t(r.top + y)});
+        cur->x = int32_t(r.left + x);
+        cur->y = int32_t(r.top + y);
+        ++cur;
         return true;
     };
     for (int64_t x = 0; x < W; ++x) {
-        if (cover[x] <= 0) continue;
-        for (int64_t y = yFirst; y <= yLast; ++y)
+        if (fromTop[x] == kNoRow) continue;
+        for (int64_t y = fromTop[x]; y <= yLast; ++y)
             if (columnHit(x, y)) break;
     }
-    out.passEnd[kColumnsFromTop] = pts.size();
+    out.passEnd[kColumnsFromTop] = size_t(cur - begin);
     for (int64_t x = 0; x < W; ++x) {
-        if (cover[x] <= 0) continue;
-        for (int64_t y = yLast; y >= yFirst; --y)
+        if (fromBottom[x] == kNoRow) continue;
+        for (int64_t y = fromBottom[x]; y >= yFirst; --y)
             if (columnHit(x, y)) break;
     }
-    out.passEnd[kColumnsFromBottom] = pts.size();
-    for (int64_t y = yFirst; y <= yLast; ++y)
-        if (last[y] >= 0) pts.push_back({int32_t(r.left + first[y]), int32_t(r.top + y)});
-    out.passEnd[kRowsFromLeft] = pts.size();
-    for (int64_t y = yFirst; y <= yLast; ++y)
-        if (last[y] >= 0) pts.push_back({int32_t(r.left + last[y]), int32_t(r.top + y)});
-    out.passEnd[kRowsFromRight] = pts.size();
+    out.passEnd[kColumnsFromBottom] = size_t(cur - begin);
+    for (int64_t y = yFirst; y <= yLast; ++y) {
+        if (last[y] < 0) continue;
+        cur->x = int32_t(r.left + first[y]);
+        cur->y = int32_t(r.top + y);
+        ++cur;
+    }
+    out.passEnd[kRowsFromLeft] = size_t(cur - begin);
+    for (int64_t y = yFirst; y <= yLast; ++y) {
+        if (last[y] < 0) continue;
+        cur->x = int32_t(r.left + last[y]);
+        cur->y = int32_t(r.top + y);
+        ++cur;
+    }
+    out.passEnd[kRowsFromRight] = size_t(cur - begin);
+    out.points.resize(size_t(cur - begin));
 }
 
 void ScanEdgePass(int pass, const tagRECT& r, const uint8_t* im, int w, int threshold,
