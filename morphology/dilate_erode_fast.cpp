@@ -63,9 +63,9 @@ __attribute__((always_inline)) inline Bytes Load(const uint8_t* p) {
 }
 __attribute__((always_inline)) inline void Store(uint8_t* p, Bytes v) { std::memcpy(p, &v, sizeof v); }
 __attribute__((always_inline)) inline Bytes Splat(uint8_t x) {
-    uint8_t lanes[kLanes];
-    std::memset(lanes, x, sizeof lanes);
-    return Load(lanes);
+    Bytes v;
+    for (int32_t k = 0; k < kLanes; ++k) v[k] = x;  // one broadcast
+    return v;
 }
 // 0xFF where a equals x, else 0.
 __attribute__((always_inline)) inline Bytes Equal(Bytes a, Bytes x) { return (Bytes)(a == x); }
@@ -218,20 +218,20 @@ __attribute__((always_inline)) inline void ForBlocks(int32_t lo, int32_t hi, Blo
         for (int32_t j = lo; j < hi; ++j) one(j);
         return;
     }
-    const int32_t last = hi - kLanes;
-    for (int32_t j = lo;; j += kLanes) {
-        if (j > last) j = last;
+    int32_t j = lo;
+    for (; j + 2 * kLanes <= hi; j += 2 * kLanes) {  // two blocks per step: more work in flight
         block(j);
-        if (j == last) return;
+        block(j + kLanes);
     }
+    for (; j + kLanes <= hi; j += kLanes) block(j);
+    if (j < hi) block(hi - kLanes);
 }
 
 // dst[j] = 0xFF where rows[k][j] == fg for some k (kAll: for every k), else 0.
 template <int N, bool kAll>
 __attribute__((always_inline)) inline void MatchRows(const uint8_t* const* rows, size_t n, uint8_t* dst, int32_t lo,
-                                                     int32_t hi, uint8_t fg) {
+                                                     int32_t hi, uint8_t fg, const Bytes& fgv) {
     const Pointers<N> r(rows, n);
-    const Bytes fgv = Splat(fg);
     ForBlocks(
         lo, hi,
         [&](int32_t j) __attribute__((always_inline)) {
@@ -304,7 +304,7 @@ void FastBinaryDilate(const uint8_t* in, const uint8_t* base, uint8_t* out, int3
             if (sources.empty()) continue;
             uint8_t* a = anchorRows.data() + g * rowLength + pad;
             ByCount(sources.size(), [&](auto n) __attribute__((always_inline)) {
-                MatchRows<decltype(n)::value, false>(sources.data(), sources.size(), a, f.jlo, f.jhi, fg);
+                MatchRows<decltype(n)::value, false>(sources.data(), sources.size(), a, f.jlo, f.jhi, fg, fgv);
             });
             for (int32_t c : groups[g].columns) taps.push_back(a + f.ox - c);
         }
@@ -322,7 +322,8 @@ void FastBinaryDilate(const uint8_t* in, const uint8_t* base, uint8_t* out, int3
                 [&](int32_t j) __attribute__((always_inline)) {
                     Bytes m = Load(t[0] + j);
                     for (size_t k = 1; k < t.Count(); ++k) m |= Load(t[k] + j);
-                    Store(o + j, Blend(m, fgv, Load(b + j)));
+                    // with the foreground 255 the blend is an OR
+                    Store(o + j, fg == 255 ? (m | Load(b + j)) : Blend(m, fgv, Load(b + j)));
                 },
                 [&](int32_t j) __attribute__((always_inline)) {
                     uint8_t m = 0;
@@ -367,7 +368,7 @@ void FastBinaryErode(const uint8_t* in, const uint8_t* base, uint8_t* out, int32
             for (int32_t r : groups[g].rows) sources.push_back(in + Index(roi.left, y + r - f.oy, stride));
             uint8_t* u = memberRows.data() + g * rowLength;
             ByCount(sources.size(), [&](auto n) __attribute__((always_inline)) {
-                MatchRows<decltype(n)::value, true>(sources.data(), sources.size(), u, 0, W, fg);
+                MatchRows<decltype(n)::value, true>(sources.data(), sources.size(), u, 0, W, fg, fgv);
             });
             for (int32_t c : groups[g].columns) taps.push_back(u + c - f.ox);
         }
@@ -383,7 +384,8 @@ void FastBinaryErode(const uint8_t* in, const uint8_t* base, uint8_t* out, int32
                     Bytes fit = Load(t[0] + j);
                     for (size_t k = 1; k < t.Count(); ++k) fit &= Load(t[k] + j);
                     const Bytes erodes = Equal(Load(src + j), fgv) & ~fit;
-                    Store(o + j, Blend(erodes, bgv, Load(b + j)));
+                    // with the background 0 the blend clears the eroded lanes
+                    Store(o + j, bg == 0 ? (Load(b + j) & ~erodes) : Blend(erodes, bgv, Load(b + j)));
                 },
                 [&](int32_t j) __attribute__((always_inline)) {
                     uint8_t fit = 0xFF;
