@@ -7,15 +7,15 @@
  *
  * Fast form (the one the fits use): one memchr and one memrchr per row find the
  * row's first and last white pixel, which are the points of passes 2 and 3 and
- * bound where the row can be white. A column is white only in rows whose span
- * covers it, so a sweep over the spans (union-find over the columns, about
- * O(W + H)) gives each column its first covering row from the top and from the
- * bottom; the column passes start there, test the span (two compares on small
- * arrays) and read the image only inside it; uncovered columns are skipped.
- * The row search reads each row from both ends up to its white span (all of a
- * row without one) with the C library's vector search; for a convex part each
- * covered column then reads one pixel. Worst case O(W * H) contiguous reads and
- * small-array compares, against up to 4 W * H reads down strided columns.
+ * bound where the row can be white. The column passes then sweep the rows
+ * (down for pass 0, up for pass 1) keeping a bit per column not yet hit: each
+ * row compares its bytes with 255 sixteen at a time (SSE2) only in the 64-column
+ * words of its span that still have pending columns, and the sweep stops once
+ * every column is hit; the hits are listed in column order. Cost: the row
+ * searches read each row from both ends up to its white span; the sweeps read
+ * at most W * H bytes, contiguously and 16 per instruction, and much less when
+ * columns are hit early. The reference reads up to 4 W * H bytes one at a time,
+ * down strided columns.
  *
  * The gradient scan evaluates a 3 x 3 Sobel response per position.
  */
@@ -23,6 +23,10 @@
 
 #include <cstdlib>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace fendral {
 
@@ -108,32 +112,50 @@ std::vector<tagPOINT> ScanWhiteBoundary(const tagRECT& rect, const uint8_t* imag
 }
 
 namespace {
-// For each column the first row, in the order rows are given, whose white span
-// covers it (none: kNoRow). Each row's span assigns the columns it covers that
-// no earlier row did; "next unassigned column" links with path halving let it
-// skip the assigned ones, so the whole sweep is about O(W + H).
 constexpr int32_t kNoRow = -1;
 
-template <typename Rows>
-void FirstCoveringRow(const int32_t* first, const int32_t* last, int64_t W, Rows rows,
-                      int32_t* row, int32_t* next) {
-    for (int64_t x = 0; x < W; ++x) {
-        row[x] = kNoRow;
-        next[x] = int32_t(x);
+// Bit i set where row[i] is white, for i < len <= 64 (16 bytes per SSE2
+// compare, which every x86-64 has; byte by byte elsewhere and for the tail).
+inline uint64_t WhiteBits(const uint8_t* row, int64_t len) {
+    uint64_t bits = 0;
+    int64_t i = 0;
+#if defined(__SSE2__)
+    const __m128i white = _mm_set1_epi8(char(kWhite));
+    for (; i + 16 <= len; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+        bits |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(v, white)))) << i;
     }
-    next[W] = int32_t(W);
-    const auto find = [&](int32_t x) {
-        while (next[x] != x) {
-            next[x] = next[next[x]];
-            x = next[x];
-        }
-        return x;
-    };
+#endif
+    for (; i < len; ++i) bits |= uint64_t(row[i] == kWhite) << i;
+    return bits;
+}
+
+// hit[x] = the first row, in the order rows are given, with a white pixel in
+// column x (kNoRow if none): each row tests, 64 columns a word, only the
+// columns inside its white span that no earlier row hit, and the sweep ends
+// once every column is hit.
+template <typename RowAt, typename Rows>
+void FirstWhiteRowPerColumn(RowAt rowAt, int64_t W, const int32_t* first, const int32_t* last,
+                            Rows rows, uint64_t* pending, int32_t* hit) {
+    const int64_t words = (W + 63) / 64;
+    for (int64_t w = 0; w < words; ++w) pending[w] = ~uint64_t(0);
+    if (W % 64 != 0) pending[words - 1] = (uint64_t(1) << (W % 64)) - 1;
+    for (int64_t x = 0; x < W; ++x) hit[x] = kNoRow;
+    int64_t remaining = W;
     rows([&](int64_t y) {
-        for (int32_t x = find(first[y]); x <= last[y]; x = find(x + 1)) {
-            row[x] = int32_t(y);
-            next[x] = x + 1;
+        if (last[y] < 0) return true;
+        const uint8_t* row = rowAt(y);
+        for (int64_t w = first[y] / 64; w <= last[y] / 64; ++w) {
+            if (pending[w] == 0) continue;
+            const int64_t from = w * 64;
+            uint64_t hits = WhiteBits(row + from, W - from < 64 ? W - from : 64) & pending[w];
+            pending[w] &= ~hits;
+            for (; hits != 0; hits &= hits - 1) {
+                hit[from + __builtin_ctzll(hits)] = int32_t(y);
+                --remaining;
+            }
         }
+        return remaining > 0;
     });
 }
 }  // namespace
@@ -151,13 +173,14 @@ void ScanWhiteBoundaryFast(const tagRECT& r, const uint8_t* image, int width, Bo
 
     // first[y], last[y]: offsets from left of row y's first and last white pixel
     // (W and -1 for a row without one); fromTop[x], fromBottom[x]: the first row
-    // from the top and from the bottom whose span covers column x.
-    std::vector<int32_t> work(size_t(2 * H + 3 * W + 1));
+    // from the top and from the bottom with a white pixel in column x.
+    const int64_t words = (W + 63) / 64;
+    std::vector<int32_t> work(size_t(2 * H + 2 * W));
+    std::vector<uint64_t> pending(static_cast<size_t>(words));
     int32_t* first = work.data();
     int32_t* last = first + H;
     int32_t* fromTop = last + H;
     int32_t* fromBottom = fromTop + W;
-    int32_t* next = fromBottom + W;
     const auto rowAt = [&](int64_t y) {
         return image + (int64_t(r.top) + y) * int64_t(width) + r.left;
     };
@@ -176,47 +199,31 @@ void ScanWhiteBoundaryFast(const tagRECT& r, const uint8_t* image, int width, Bo
         if (yFirst == H) yFirst = y;
         yLast = y;
     }
-    FirstCoveringRow(first, last, W, [&](auto visit) {
-        for (int64_t y = yFirst; y <= yLast; ++y) visit(y);
-    }, fromTop, next);
-    FirstCoveringRow(first, last, W, [&](auto visit) {
-        for (int64_t y = yLast; y >= yFirst; --y) visit(y);
-    }, fromBottom, next);
+    FirstWhiteRowPerColumn(rowAt, W, first, last, [&](auto visit) {
+        for (int64_t y = yFirst; y <= yLast; ++y)
+            if (!visit(y)) break;
+    }, pending.data(), fromTop);
+    FirstWhiteRowPerColumn(rowAt, W, first, last, [&](auto visit) {
+        for (int64_t y = yLast; y >= yFirst; --y)
+            if (!visit(y)) break;
+    }, pending.data(), fromBottom);
 
-    // A column is white only in rows whose span covers it, so its search starts
-    // at the first covering row (for a convex part that pixel is white).
-    const auto columnHit = [&](int64_t x, int64_t y) {
-        if (first[y] > x || x > last[y] || rowAt(y)[x] != kWhite) return false;
+    const auto emit = [&](int64_t x, int64_t y) {
         cur->x = int32_t(r.left + x);
         cur->y = int32_t(r.top + y);
         ++cur;
-        return true;
     };
-    for (int64_t x = 0; x < W; ++x) {
-        if (fromTop[x] == kNoRow) continue;
-        for (int64_t y = fromTop[x]; y <= yLast; ++y)
-            if (columnHit(x, y)) break;
-    }
+    for (int64_t x = 0; x < W; ++x)
+        if (fromTop[x] != kNoRow) emit(x, fromTop[x]);
     out.passEnd[kColumnsFromTop] = size_t(cur - begin);
-    for (int64_t x = 0; x < W; ++x) {
-        if (fromBottom[x] == kNoRow) continue;
-        for (int64_t y = fromBottom[x]; y >= yFirst; --y)
-            if (columnHit(x, y)) break;
-    }
+    for (int64_t x = 0; x < W; ++x)
+        if (fromBottom[x] != kNoRow) emit(x, fromBottom[x]);
     out.passEnd[kColumnsFromBottom] = size_t(cur - begin);
-    for (int64_t y = yFirst; y <= yLast; ++y) {
-        if (last[y] < 0) continue;
-        cur->x = int32_t(r.left + first[y]);
-        cur->y = int32_t(r.top + y);
-        ++cur;
-    }
+    for (int64_t y = yFirst; y <= yLast; ++y)
+        if (last[y] >= 0) emit(first[y], y);
     out.passEnd[kRowsFromLeft] = size_t(cur - begin);
-    for (int64_t y = yFirst; y <= yLast; ++y) {
-        if (last[y] < 0) continue;
-        cur->x = int32_t(r.left + last[y]);
-        cur->y = int32_t(r.top + y);
-        ++cur;
-    }
+    for (int64_t y = yFirst; y <= yLast; ++y)
+        if (last[y] >= 0) emit(last[y], y);
     out.passEnd[kRowsFromRight] = size_t(cur - begin);
     out.points.resize(size_t(cur - begin));
 }

@@ -46,7 +46,8 @@ TEST(FendralFastScan, RowByRowScanGivesThePassesPoints) {
     std::mt19937 gen(11);
     const double densities[] = {0.0, 0.0005, 0.01, 0.2, 0.9, 1.0};
     for (int round = 0; round < 600; ++round) {
-        const int w = 1 + int(gen() % 61), h = 1 + int(gen() % 47);  // odd and even sizes
+        // Odd and even sizes, up to several 64-column words and 16-byte blocks.
+        const int w = 1 + int(gen() % 211), h = 1 + int(gen() % 47);
         const double density = densities[gen() % 6];
         const std::vector<uint8_t> img = Scene(gen, w, h, density, gen() % 2 == 0);
         // Rectangles anywhere inside, often touching the borders; some empty.
