@@ -12,9 +12,13 @@
  * fast form takes the products (x - cx) cos, (x - cx) sin from per-column
  * tables and (y - cy) sin, (y - cy) cos once per row, so a pixel costs two
  * additions per coordinate before the bilinear weights, with the same double
- * operations in the same order as the reference form; the inside test selects
- * the value instead of branching, and a neighbour beyond the last column or
- * row is read at the last one, where its weight is 0 as in the reference.
+ * operations in the same order as the reference form. Each row skips the
+ * columns whose samples fall outside the image (they form a prefix and a
+ * suffix of the row) and runs the rest in three passes: positions and weights
+ * in four-lane double vectors, a scalar gather of the four neighbours (two
+ * 16-bit loads a pixel), and the interpolation in four-lane double vectors:
+ * about 25 vector operations for four pixels plus the gather, independent of
+ * the angle.
  */
 #include "transforms.h"
 
@@ -114,8 +118,8 @@ void RotateReference(const uint8_t* src, uint8_t* dst, int width, int height, do
 //
 // Each output row runs in three passes over scratch rows: the sample
 // positions, their integer parts and weights (double lanes, vectorized); the
-// four neighbours, gathered as two 16-bit pairs (scalar, two loads a pixel);
-// and the bilinear value (double lanes, vectorized). The pair at column ix is
+// four neighbours, gathered into one word a pixel (scalar); and the bilinear
+// value (double lanes, vectorized). The pair at column ix is
 // read from ix <= width - 2: at sx = width - 1 exactly the reference reads
 // column width - 1 with weight 1 - fx = 1 and nothing to its right; here it is
 // the right member of the pair with weight fx = 1 and the left one has weight
@@ -128,8 +132,8 @@ struct RotationRow {
     std::vector<int32_t> top, bottom;  // byte offsets of the pairs in rows iy and iy + 1
     std::vector<double> fx, fy;
     std::vector<uint8_t> inside;
-    std::vector<uint8_t> pairs;  // four neighbours a pixel
-    explicit RotationRow(size_t n) : top(n), bottom(n), fx(n), fy(n), inside(n), pairs(4 * n) {}
+    std::vector<uint32_t> quads;  // the four neighbours of each pixel
+    explicit RotationRow(size_t n) : top(n), bottom(n), fx(n), fy(n), inside(n), quads(n) {}
 };
 
 typedef double Double4 __attribute__((vector_size(32)));
@@ -141,7 +145,7 @@ typedef int32_t Int4 __attribute__((vector_size(16)));
 // before the conversion; their result is discarded.
 RANOKE_VECTOR_CLONES
 void RotationPositions(const double* __restrict colCos, const double* __restrict colSin, double rowSin,
-                       double rowCos, double cx, double cy, int32_t width, int32_t height,
+                       double rowCos, double cx, double cy, int32_t n, int32_t width, int32_t height,
                        int32_t* __restrict top, int32_t* __restrict bottom, double* __restrict fxs,
                        double* __restrict fys, uint8_t* __restrict inside) {
     const double maxX = width - 1, maxY = height - 1;
@@ -152,7 +156,7 @@ void RotationPositions(const double* __restrict colCos, const double* __restrict
     const Double4 vRowSin = zero + rowSin, vRowCos = zero + rowCos, vCx = zero + cx, vCy = zero + cy;
     const Int4 vLastPair = {lastPair, lastPair, lastPair, lastPair}, vLastY = {lastY, lastY, lastY, lastY};
     const Int4 vWidth = {width, width, width, width}, vOne = {1, 1, 1, 1};
-    for (; x + 4 <= width; x += 4) {
+    for (; x + 4 <= n; x += 4) {
         Double4 cc, cs;
         std::memcpy(&cc, colCos + x, sizeof cc);
         std::memcpy(&cs, colSin + x, sizeof cs);
@@ -173,7 +177,7 @@ void RotationPositions(const double* __restrict colCos, const double* __restrict
         std::memcpy(bottom + x, &b, sizeof b);
         for (int j = 0; j < 4; ++j) inside[x + j] = in[j] ? 1 : 0;
     }
-    for (; x < width; ++x) {
+    for (; x < n; ++x) {
         const double sx = colCos[x] - rowSin + cx;
         const double sy = colSin[x] + rowCos + cy;
         const bool in = sx >= 0 && sx <= maxX && sy >= 0 && sy <= maxY;
@@ -190,44 +194,56 @@ void RotationPositions(const double* __restrict colCos, const double* __restrict
     }
 }
 
-void GatherPairs(const uint8_t* src, const int32_t* __restrict top, const int32_t* __restrict bottom,
-                 uint8_t* __restrict pairs, int32_t n) {
+// quads[x]: the four neighbours of pixel x as one word, top-left in the low
+// byte, then top-right, bottom-left, bottom-right; 0 for a sample outside the
+// image, which the interpolation turns into exactly 0 (its weights are 1 and
+// 0: 0 * 1 + 0 * 0 + 0.5 truncates to 0).
+void GatherQuads(const uint8_t* src, const int32_t* __restrict top, const int32_t* __restrict bottom,
+                 const uint8_t* __restrict inside, uint32_t* __restrict quads, int32_t n) {
     for (int32_t x = 0; x < n; ++x) {
-        std::memcpy(pairs + 4 * x, src + top[x], 2);
-        std::memcpy(pairs + 4 * x + 2, src + bottom[x], 2);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        uint16_t t, b;  // a pair read as one little-endian word: left pixel in the low byte
+        std::memcpy(&t, src + top[x], 2);
+        std::memcpy(&b, src + bottom[x], 2);
+        const uint32_t q = uint32_t(t) | uint32_t(b) << 16;
+#else
+        const uint8_t* t = src + top[x];
+        const uint8_t* b = src + bottom[x];
+        const uint32_t q = uint32_t(t[0]) | uint32_t(t[1]) << 8 | uint32_t(b[0]) << 16 | uint32_t(b[1]) << 24;
+#endif
+        quads[x] = q & (0u - uint32_t(inside[x]));
     }
 }
 
-// pairs holds, per pixel, the left and right pixel of row iy, then of row iy + 1.
+typedef uint32_t Word4 __attribute__((vector_size(16)));
+typedef uint8_t Byte4 __attribute__((vector_size(4)));
+
 RANOKE_VECTOR_CLONES
-void RotationValues(const uint8_t* __restrict pairs, const double* __restrict fxs, const double* __restrict fys,
-                    const uint8_t* __restrict inside, uint8_t* __restrict out, int32_t n) {
+void RotationValues(const uint32_t* __restrict quads, const double* __restrict fxs, const double* __restrict fys,
+                    uint8_t* __restrict out, int32_t n) {
     int32_t x = 0;
     const Double4 one = {1, 1, 1, 1}, half = {0.5, 0.5, 0.5, 0.5};
+    const Word4 low = {0xFF, 0xFF, 0xFF, 0xFF};
     for (; x + 4 <= n; x += 4) {
-        Int4 q00, q10, q01, q11;
-        for (int j = 0; j < 4; ++j) {
-            const uint8_t* p = pairs + 4 * (x + j);
-            q00[j] = p[0];
-            q10[j] = p[1];
-            q01[j] = p[2];
-            q11[j] = p[3];
-        }
-        const Double4 p00 = __builtin_convertvector(q00, Double4), p10 = __builtin_convertvector(q10, Double4);
-        const Double4 p01 = __builtin_convertvector(q01, Double4), p11 = __builtin_convertvector(q11, Double4);
+        Word4 q;
+        std::memcpy(&q, quads + x, sizeof q);
+        const Double4 p00 = __builtin_convertvector(Int4(q & low), Double4);
+        const Double4 p10 = __builtin_convertvector(Int4((q >> 8) & low), Double4);
+        const Double4 p01 = __builtin_convertvector(Int4((q >> 16) & low), Double4);
+        const Double4 p11 = __builtin_convertvector(Int4(q >> 24), Double4);
         Double4 fx, fy;
         std::memcpy(&fx, fxs + x, sizeof fx);
         std::memcpy(&fy, fys + x, sizeof fy);
         const Double4 v = ((one - fy) * p00 + fy * p01) * (one - fx) + ((one - fy) * p10 + fy * p11) * fx + half;
-        const Int4 iv = __builtin_convertvector(v, Int4);
-        for (int j = 0; j < 4; ++j) out[x + j] = uint8_t(iv[j]) & uint8_t(-inside[x + j]);
+        const Byte4 bytes = __builtin_convertvector(__builtin_convertvector(v, Int4), Byte4);
+        std::memcpy(out + x, &bytes, sizeof bytes);
     }
     for (; x < n; ++x) {
-        const uint8_t* p = pairs + 4 * x;
-        const int p00 = p[0], p10 = p[1], p01 = p[2], p11 = p[3];
+        const uint32_t q = quads[x];
+        const int p00 = int(q & 0xFF), p10 = int((q >> 8) & 0xFF), p01 = int((q >> 16) & 0xFF), p11 = int(q >> 24);
         const double fx = fxs[x], fy = fys[x];
         const double v = ((1 - fy) * p00 + fy * p01) * (1 - fx) + ((1 - fy) * p10 + fy * p11) * fx + 0.5;
-        out[x] = uint8_t(int32_t(v)) & uint8_t(-inside[x]);
+        out[x] = uint8_t(int32_t(v));
     }
 }
 
@@ -272,13 +288,30 @@ void Rotate(const uint8_t* src, uint8_t* dst, int width, int height, double degr
                             cy, dst + PixelOffset(0, y, width));
         return;
     }
+    // Along a row both sample coordinates are monotonic in x (each is a
+    // rounded product of x - cx and a constant plus constants, and rounding
+    // keeps order), so the samples inside the image form one run of columns.
+    // The columns before and after it are set to 0 without interpolating; the
+    // run itself still goes through the full test.
+    const double maxX = width - 1, maxY = height - 1;
     RotationRow row(static_cast<size_t>(width));
     for (int y = 0; y < height; ++y) {
-        RotationPositions(colCos.data(), colSin.data(), (y - cy) * sinT, (y - cy) * cosT, cx, cy, width, height,
+        const double rowSin = (y - cy) * sinT, rowCos = (y - cy) * cosT;
+        auto inside = [&](int x) {
+            const double sx = colCos[size_t(x)] - rowSin + cx;
+            const double sy = colSin[size_t(x)] + rowCos + cy;
+            return sx >= 0 && sx <= maxX && sy >= 0 && sy <= maxY;
+        };
+        uint8_t* out = dst + PixelOffset(0, y, width);
+        int first = 0, last = width - 1;
+        while (first <= last && !inside(first)) out[first++] = 0;
+        while (last >= first && !inside(last)) out[last--] = 0;
+        const int n = last - first + 1;
+        if (n <= 0) continue;
+        RotationPositions(colCos.data() + first, colSin.data() + first, rowSin, rowCos, cx, cy, n, width, height,
                           row.top.data(), row.bottom.data(), row.fx.data(), row.fy.data(), row.inside.data());
-        GatherPairs(src, row.top.data(), row.bottom.data(), row.pairs.data(), width);
-        RotationValues(row.pairs.data(), row.fx.data(), row.fy.data(), row.inside.data(), dst + PixelOffset(0, y, width),
-                       width);
+        GatherQuads(src, row.top.data(), row.bottom.data(), row.inside.data(), row.quads.data(), n);
+        RotationValues(row.quads.data(), row.fx.data(), row.fy.data(), out + first, n);
     }
 }
 
