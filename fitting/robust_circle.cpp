@@ -153,10 +153,11 @@ void TripleCentresReference(const tagPOINT* pts, int n, int step, TripleCentreLi
 
 void TripleCentres(const tagPOINT* pts, int n, int step, TripleCentreList& out,
                    bool portableOnly) {
-    out.x.resize(size_t(n));
-    out.y.resize(size_t(n));
-    out.ok.resize(size_t(n));
-    if (n <= 0) return;
+    const size_t count = n > 0 ? size_t(n) : 0;
+    out.x.resize(count);
+    out.y.resize(count);
+    out.ok.resize(count);
+    if (count == 0) return;
     // The coordinates, then their first 2 step entries again: point (i + k step)
     // mod n is entry i + k step for k = 0, 1, 2.
     const size_t len = size_t(n) + 2 * size_t(step);
