@@ -139,9 +139,10 @@ void TripleKernelPortable(const double* xs, const double* ys, int n, int step, d
 }  // namespace
 
 void TripleCentresReference(const tagPOINT* pts, int n, int step, TripleCentreList& out) {
-    out.x.assign(size_t(n), 0.0);
-    out.y.assign(size_t(n), 0.0);
-    out.ok.assign(size_t(n), 0);
+    const size_t count = n > 0 ? size_t(n) : 0;
+    out.x.assign(count, 0.0);
+    out.y.assign(count, 0.0);
+    out.ok.assign(count, 0);
     for (int i = 0; i < n; ++i) {
         const tagPOINT p1 = pts[i];
         const tagPOINT p2 = pts[(int64_t(i) + step) % n];
