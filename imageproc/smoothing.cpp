@@ -16,7 +16,9 @@
  * and divides in double precision.
  * Binomial mean: the weighted sum v is at most 16 * 255, so
  * trunc(v * 0.0625 + 0.5) is exactly (v + 8) >> 4 (both steps of the double
- * form are exact); 16-bit vector arithmetic, O(9) a pixel.
+ * form are exact); v is formed by a vertical 1-2-1 pass into a row of column
+ * sums and a horizontal 1-2-1 pass over it, 16-bit vector arithmetic, about
+ * six operations a pixel.
  * Median: each column of three is sorted once per row (three min/max
  * exchanges); the median of the 3 x 3 window is then the median of the
  * largest column minimum, the median of the column medians and the smallest
@@ -288,18 +290,32 @@ void BinomialInteriorReference(const uint8_t* src, uint8_t* dst, int width, int 
     }
 }
 
+namespace {
+
+// column[x] := n[x] + 2 c[x] + s[x], at most 4 * 255.
 RANOKE_VECTOR_CLONES
+void BinomialColumns(const uint8_t* __restrict n, const uint8_t* __restrict c, const uint8_t* __restrict s,
+                     uint16_t* __restrict column, int64_t width) {
+    for (int64_t x = 0; x < width; ++x) column[x] = uint16_t(n[x] + 2 * c[x] + s[x]);
+}
+
+// out[x] := (column[x - 1] + 2 column[x] + column[x + 1] + 8) >> 4: the same
+// integer weighted sum as the 3 x 3 form, at most 16 * 255.
+RANOKE_VECTOR_CLONES
+void BinomialRow(const uint16_t* __restrict column, uint8_t* __restrict out, int64_t width) {
+    for (int64_t x = 1; x < width - 1; ++x)
+        out[x] = uint8_t(uint16_t(column[x - 1] + 2 * column[x] + column[x + 1] + 8) >> 4);
+}
+
+}  // namespace
+
 void BinomialInterior(const uint8_t* src, uint8_t* dst, int width, int height) {
+    if (width < 3 || height < 3) return;
+    std::vector<uint16_t> column(static_cast<size_t>(width));
     for (int y = 1; y < height - 1; ++y) {
-        const uint8_t* n = src + PixelOffset(0, y - 1, width);
-        const uint8_t* c = src + PixelOffset(0, y, width);
-        const uint8_t* s = src + PixelOffset(0, y + 1, width);
-        uint8_t* out = dst + PixelOffset(0, y, width);
-        for (int x = 1; x < width - 1; ++x) {
-            const uint16_t v = uint16_t(n[x - 1] + n[x + 1] + s[x - 1] + s[x + 1] +
-                                        2 * (n[x] + c[x - 1] + c[x + 1] + s[x]) + 4 * c[x]);
-            out[x] = uint8_t((v + 8) >> 4);
-        }
+        BinomialColumns(src + PixelOffset(0, y - 1, width), src + PixelOffset(0, y, width),
+                        src + PixelOffset(0, y + 1, width), column.data(), width);
+        BinomialRow(column.data(), dst + PixelOffset(0, y, width), width);
     }
 }
 
