@@ -9,7 +9,8 @@
  *   1 invert      int32   (0: g >= threshold becomes 255; else g <= threshold)
  *   2 last image size, read only: width to out1, height to out2 (int32 each)
  *   3 histogram of the last method-0 selection, read only: 256 int32
- *   4 probabilities of that histogram, read only: 256 double
+ *     (a count beyond the int32 range reads INT32_MAX)
+ *   4 probabilities of that histogram (full counts / pixels), read only: 256 double
  *   5 factor      double  (adjusts thresholds selected by methods 1 and 4)
  *   6 shift       int32   (low bits cleared by method 3, modulo 32)
  *

@@ -17,8 +17,8 @@ struct ThreshEngine {
     int32_t size = 0;               // width * height, saturated to 32 bits
     const uint8_t* source = nullptr;  // last source image (caller-owned)
     uint8_t* target = nullptr;        // last target image (caller-owned)
-    int32_t histogram[256] = {};    // counts of the last method-0 selection
-    double probability[256] = {};   // histogram / number of pixels counted
+    int32_t histogram[256] = {};    // counts of the last method-0 selection (saturated)
+    double probability[256] = {};   // count / number of pixels counted
     int32_t invert = 0;             // parameter 1
     int32_t threshold = 0;          // parameter 0
     double factor = 0.0;            // parameter 5

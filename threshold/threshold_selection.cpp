@@ -85,10 +85,12 @@ int32_t SelectLogVariance(const uint8_t* source, const PixelRegion& region,
                           int32_t histogram[256], double probability[256]) {
     int64_t counts[256];
     CountHistogram(source, region, counts);
-    for (int k = 0; k < 256; ++k) histogram[k] = int32_t(counts[k]);
-    // The count of a region inside a 32-bit image size fits in a double exactly.
+    // The reported counts are 32-bit and saturate (a gray value can occur more
+    // than 2^31 times in a large image); the probabilities come from the full
+    // 64-bit counts, which like the pixel count are exact in a double.
+    for (int k = 0; k < 256; ++k) histogram[k] = vision::SaturateToInt(counts[k]);
     const double n = double(region.PixelCount());
-    for (int k = 0; k < 256; ++k) probability[k] = double(histogram[k]) / n;  // 0/0 = NaN when empty
+    for (int k = 0; k < 256; ++k) probability[k] = double(counts[k]) / n;  // 0/0 = NaN when empty
     return LogVarianceFromProbability(probability);
 }
 

@@ -6,6 +6,9 @@
 #include <cstring>
 #include <limits>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include "host_test.h"
 #include "lumbro.h"
 
@@ -42,6 +45,38 @@ Image FromCounts(std::initializer_list<std::pair<int, int>> counts) {
     for (auto [value, count] : counts) img.insert(img.end(), size_t(count), uint8_t(value));
     return img;
 }
+
+// An image of `repeats` copies of one block of pixels, laid end to end in the
+// address space but all mapped onto the same memory, so that an image of more
+// than 2^31 pixels costs only the block (writes show in every copy).
+class RepeatedImage {
+public:
+    RepeatedImage(const Image& block, size_t repeats) : block_(block.size()), size_(block.size() * repeats) {
+        fd_ = memfd_create("lumbro-repeated-image", 0);
+        if (fd_ < 0 || ftruncate(fd_, off_t(block_)) != 0) return;
+        void* base = mmap(nullptr, size_, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (base == MAP_FAILED) return;
+        base_ = static_cast<uint8_t*>(base);
+        for (size_t i = 0; i < repeats; ++i)
+            if (mmap(base_ + i * block_, block_, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED, fd_, 0) ==
+                MAP_FAILED) {
+                munmap(base_, size_);
+                base_ = nullptr;
+                return;
+            }
+        std::memcpy(base_, block.data(), block_);
+    }
+    ~RepeatedImage() {
+        if (base_ != nullptr) munmap(base_, size_);
+        if (fd_ >= 0) close(fd_);
+    }
+    uint8_t* data() { return base_; }
+
+private:
+    size_t block_, size_;
+    int fd_ = -1;
+    uint8_t* base_ = nullptr;
+};
 
 TEST(LumbroEngine, LoadTimeValues) {
     Lumbro l;
@@ -178,6 +213,32 @@ TEST(LumbroSelection, OtsuSumsDoNotOverflowOnLargeFrames) {
     big.reserve(size_t(4000) * 3000);
     for (int i = 0; i < 1000000; ++i) big.insert(big.end(), small.begin(), small.end());
     EXPECT_EQ(l.Select(std::move(big), 4000, LUMBRO_METHOD_OTSU), expected);
+}
+
+TEST(LumbroSelection, LogVarianceTablesOfAnImageBeyond2To31Pixels) {
+    // 65536 x 32784 pixels: each 16-row block holds 256 pixels at 255 and the
+    // rest at 0, so value 0 occurs 2148007680 times, more than an int32 holds.
+    constexpr int kWidth = 65536, kBlockRows = 16, kBlocks = 2049;
+    Image block(size_t(kWidth) * kBlockRows, 0);
+    std::fill(block.begin(), block.begin() + 256, uint8_t(255));
+    RepeatedImage img(block, kBlocks);
+    ASSERT_NE(img.data(), nullptr);
+    Lumbro l;
+    const int64_t n = int64_t(kWidth) * kBlockRows * kBlocks;
+    const int64_t bright = int64_t(256) * kBlocks;
+    // In place: the threshold 255 maps the image onto itself.
+    ASSERT_EQ(l.global(img.data(), img.data(), kWidth, kBlockRows * kBlocks, LUMBRO_METHOD_LOG_VARIANCE), 1);
+    EXPECT_EQ(l.Threshold(), 255) << "two gray values: only the split above both qualifies";
+    int32_t h[256];
+    double p[256];
+    l.get(3, h, nullptr);
+    l.get(4, p, nullptr);
+    EXPECT_EQ(h[0], std::numeric_limits<int32_t>::max()) << "the count saturates";
+    EXPECT_EQ(h[255], bright);
+    EXPECT_EQ(p[0], double(n - bright) / double(n)) << "probabilities come from the full count";
+    EXPECT_EQ(p[255], double(bright) / double(n));
+    EXPECT_EQ(img.data()[0], 255);
+    EXPECT_EQ(img.data()[256], 0);
 }
 
 TEST(LumbroSelection, LogVarianceAndOtherMethodsTables) {
