@@ -12,7 +12,6 @@
  */
 #include <algorithm>
 #include <cstddef>
-#include <cstring>
 #include <vector>
 
 #include "diagnostics.h"
@@ -80,12 +79,12 @@ void SortDescendingFast(int32_t* keys, int32_t* others, int n) {
             else
                 lo = mid + 1;
         }
-        if (lo < i) {
-            std::memmove(keys + lo + 1, keys + lo, std::size_t(i - lo) * sizeof *keys);
-            std::memmove(others + lo + 1, others + lo, std::size_t(i - lo) * sizeof *others);
-            keys[lo] = key;
-            others[lo] = other;
+        for (int j = i; j > lo; --j) {
+            keys[j] = keys[j - 1];
+            others[j] = others[j - 1];
         }
+        keys[lo] = key;
+        others[lo] = other;
         // Rotate the others values of pair i and the later ties.
         if (count > 0) {
             front = (front + cap - 1) % cap;

@@ -12,8 +12,9 @@
  * The fast form (CollectEdgePoints, beside the straightforward
  * CollectEdgePointsReference) screens pixels by an integer necessary
  * condition, gx^2 + gy^2 >= 993, eight at a time along rows with SSE2, and
- * runs the full edge test only on the pixels that pass: about one tenth of
- * the reference's time on a noisy background.
+ * runs the edge test only on the pixels that pass, in an exact integer form
+ * (squared gradient against a table over the 3 x 3 mean; no root, no
+ * division): about one tenth of the reference's time on a noisy background.
  */
 #include <algorithm>
 #include <cmath>
@@ -30,39 +31,34 @@
 
 namespace vesmar {
 
-double Ramp(double v, double lowMean, double highMean, double lowThreshold, double highThreshold) {
-    VESMAR_ASSERT(lowMean != highMean);
-    if (v < lowMean) return lowThreshold;
-    if (v > highMean) return highThreshold;
-    return (highThreshold - lowThreshold) * (v - lowMean) / (highMean - lowMean) + lowThreshold;
-}
-
-void MeasRect::Gradient3x3(int x, int y, int* magnitude, int* mean) const {
-    const uint8_t* up = image + std::size_t(y - 1) * std::size_t(width) + std::size_t(x);
-    const uint8_t* row = up + width;
-    const uint8_t* down = row + width;
-    const int gy = (down[-1] + 2 * down[0] + down[1]) - (up[-1] + 2 * up[0] + up[1]);
-    const int gx = (up[1] + 2 * row[1] + down[1]) - (up[-1] + 2 * row[-1] + down[-1]);
-    const int sum = up[-1] + up[0] + up[1] + row[-1] + row[0] + row[1] + down[-1] + down[0] + down[1];
-    *magnitude = vision::RoundHalfUpToInt(std::sqrt(double(gx) * gx + double(gy) * gy));
-    *mean = vision::RoundHalfUpToInt(sum / 9.0);
-}
-
-bool MeasRect::IsEdgePoint(int x, int y) const {
-    // Only positions with their whole 3 x 3 neighbourhood inside the image.
-    if (x < 1 || y < 1 || x > width - 2 || y > height - 2) return false;
-    int magnitude = 0, mean = 0;
-    Gradient3x3(x, y, &magnitude, &mean);
-    return (magnitude >> 2) >
-           Ramp(mean, rampLowMean, rampHighMean, rampLowThreshold, rampHighThreshold);
-}
-
 namespace {
 
 // Necessary condition of the edge test, in integers: an edge needs
 // magnitude / 4 > Ramp(...) >= 7, so a magnitude of at least 32, that is
 // sqrt(gx^2 + gy^2) + 0.5 >= 32 or gx^2 + gy^2 >= 993.
 constexpr int kLeastEdgeSquare = 993;
+
+// The edge test in integers. With m = trunc(sqrt(g2) + 0.5) for the squared
+// gradient g2, m(m - 1) < g2 <= m(m + 1) (a root never lies within 1e-4 of a
+// half), so m >= M exactly when g2 > M(M - 1). The mean trunc(sum / 9.0 +
+// 0.5) is (2 sum + 9) / 18 (that fraction is never a whole number). And
+// m / 4 > Ramp(mean) holds exactly when m >= 4 q with q the least integer
+// above the ramp value. So a pixel is an edge when g2 > kEdgeSquare[mean].
+struct EdgeSquareTable {
+    int32_t least[256];
+};
+
+constexpr EdgeSquareTable MakeEdgeSquareTable() {
+    EdgeSquareTable table{};
+    for (int mean = 0; mean < 256; ++mean) {
+        const double r = Ramp(mean, kRampLowMean, kRampHighMean, kRampLowThreshold, kRampHighThreshold);
+        const int q = int(r) + 1;  // r >= 7 > 0: the least integer above r
+        table.least[mean] = 4 * q * (4 * q - 1);
+    }
+    return table;
+}
+
+constexpr EdgeSquareTable kEdgeSquare = MakeEdgeSquareTable();
 
 inline bool MayBeEdge(const uint8_t* image, int width, int x, int y) {
     const uint8_t* up = image + std::size_t(y - 1) * std::size_t(width) + std::size_t(x);
@@ -98,6 +94,38 @@ inline unsigned MayBeEdge8(const uint8_t* up, const uint8_t* row, const uint8_t*
 #endif
 
 }  // namespace
+
+
+void MeasRect::Gradient3x3(int x, int y, int* magnitude, int* mean) const {
+    const uint8_t* up = image + std::size_t(y - 1) * std::size_t(width) + std::size_t(x);
+    const uint8_t* row = up + width;
+    const uint8_t* down = row + width;
+    const int gy = (down[-1] + 2 * down[0] + down[1]) - (up[-1] + 2 * up[0] + up[1]);
+    const int gx = (up[1] + 2 * row[1] + down[1]) - (up[-1] + 2 * row[-1] + down[-1]);
+    const int sum = up[-1] + up[0] + up[1] + row[-1] + row[0] + row[1] + down[-1] + down[0] + down[1];
+    *magnitude = vision::RoundHalfUpToInt(std::sqrt(double(gx) * gx + double(gy) * gy));
+    *mean = vision::RoundHalfUpToInt(sum / 9.0);
+}
+
+bool MeasRect::IsEdgePointFast(int x, int y) const {
+    if (x < 1 || y < 1 || x > width - 2 || y > height - 2) return false;
+    const uint8_t* up = image + std::size_t(y - 1) * std::size_t(width) + std::size_t(x);
+    const uint8_t* row = up + width;
+    const uint8_t* down = row + width;
+    const int gy = (down[-1] + 2 * down[0] + down[1]) - (up[-1] + 2 * up[0] + up[1]);
+    const int gx = (up[1] + 2 * row[1] + down[1]) - (up[-1] + 2 * row[-1] + down[-1]);
+    const int sum = up[-1] + up[0] + up[1] + row[-1] + row[0] + row[1] + down[-1] + down[0] + down[1];
+    return gx * gx + gy * gy > kEdgeSquare.least[(2 * sum + 9) / 18];
+}
+
+bool MeasRect::IsEdgePoint(int x, int y) const {
+    // Only positions with their whole 3 x 3 neighbourhood inside the image.
+    if (x < 1 || y < 1 || x > width - 2 || y > height - 2) return false;
+    int magnitude = 0, mean = 0;
+    Gradient3x3(x, y, &magnitude, &mean);
+    return (magnitude >> 2) >
+           Ramp(mean, rampLowMean, rampHighMean, rampLowThreshold, rampHighThreshold);
+}
 
 int MeasRect::CollectEdgePointsReference(int left, int top, int right, int bottom, int direction, int32_t* xs,
                                          int32_t* ys, int capacity) const {
@@ -163,7 +191,7 @@ int MeasRect::CollectEdgePoints(int left, int top, int right, int bottom, int di
     };
     // Whole 3 x 3 neighbourhood inside the image (IsEdgePoint is false elsewhere).
     auto inside = [&](int x, int y) { return x >= 1 && y >= 1 && x <= width - 2 && y <= height - 2; };
-    auto test = [&](int x, int y) { return inside(x, y) && MayBeEdge(image, width, x, y) && IsEdgePoint(x, y); };
+    auto test = [&](int x, int y) { return inside(x, y) && MayBeEdge(image, width, x, y) && IsEdgePointFast(x, y); };
     switch (direction) {
         case 0:
             for (int y = top + 1; y <= bottom - 2; ++y) {
@@ -177,7 +205,7 @@ int MeasRect::CollectEdgePoints(int left, int top, int right, int bottom, int di
                         unsigned mask = MayBeEdge8(row - width + x, row + x, row + width + x);
                         while (mask != 0) {
                             const int k = __builtin_ctz(mask);
-                            if (IsEdgePoint(x + k, y)) {
+                            if (IsEdgePointFast(x + k, y)) {
                                 keep(x + k, y);
                                 found = true;
                                 break;
@@ -207,7 +235,7 @@ int MeasRect::CollectEdgePoints(int left, int top, int right, int bottom, int di
                         unsigned mask = MayBeEdge8(row - width + x0, row + x0, row + width + x0);
                         while (mask != 0) {
                             const int k = 31 - __builtin_clz(mask);
-                            if (IsEdgePoint(x0 + k, y)) {
+                            if (IsEdgePointFast(x0 + k, y)) {
                                 keep(x0 + k, y);
                                 found = true;
                                 break;

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "diagnostics.h"
 #include "meas_line.h"
 #include "meas_point.h"
 
@@ -26,7 +27,12 @@ constexpr double kRampHighThreshold = 25.0;
 
 // Brightness-dependent threshold: lowThreshold below lowMean, highThreshold
 // above highMean, linear in between.
-double Ramp(double v, double lowMean, double highMean, double lowThreshold, double highThreshold);
+constexpr double Ramp(double v, double lowMean, double highMean, double lowThreshold, double highThreshold) {
+    VESMAR_ASSERT(lowMean != highMean);
+    if (v < lowMean) return lowThreshold;
+    if (v > highMean) return highThreshold;
+    return (highThreshold - lowThreshold) * (v - lowMean) / (highMean - lowMean) + lowThreshold;
+}
 
 // Exchange sort of the pairs (keys[i], others[i]) into descending keys; the
 // fixed exchange order decides where equal keys end up.
@@ -65,6 +71,7 @@ public:
     // from the right, 2 from the top, 3 from the bottom), then the fit.
     void Gradient3x3(int x, int y, int* magnitude, int* mean) const;
     bool IsEdgePoint(int x, int y) const;
+    bool IsEdgePointFast(int x, int y) const;  // the same test in integers
     int ScanEdgeLine(int left, int top, int right, int bottom, int direction);
     // The first edge point of each scan line in scan order, at most capacity
     // of them; returns the count. The fast form and its reference.

@@ -15,7 +15,8 @@
  *     the processor has it (checked at run time): the same double operations
  *     in the same order per lane; the two pixels of each row are read as
  *     one 16-bit word at the smaller of the two columns.
- * Cost: O(length) per probe, about one tenth of the reference's time.
+ * Cost: O(length) per probe, one sample per pixel of it; bilinear sampling
+ * takes about a sixth of the reference's time.
  */
 #include <cmath>
 #include <cstddef>
@@ -88,15 +89,22 @@ inline int InverseDistanceInside(const uint8_t* image, int width, double x, doub
 
 #if VESMAR_HAVE_X86
 // Bilinear samples four at a time while all four lie strictly inside the
-// bounds; returns how many samples it took (a multiple of four) and adds
-// their values to *sum. Per lane the operations of BilinearInside.
+// bounds (tested per block when kChecked, else known for the whole line);
+// returns how many samples it took (a multiple of four) and adds their
+// values to *sum. Per lane the operations of BilinearInside.
+// The low halves of four 64-bit lanes (lane masks) as four 32-bit lanes.
+__attribute__((target("avx2"))) inline __m128i Narrow(__m256i v) {
+    return _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(v, _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6)));
+}
+
+template <bool kChecked>
 __attribute__((target("avx2"))) int BilinearBlocksAvx2(const uint8_t* image, int width, double sx,
                                                        double sy, double ex, double ey, double xMax, double yMax,
                                                        const double* t, const double* u, int n, int64_t* sum) {
     const __m256d vsx = _mm256_set1_pd(sx), vsy = _mm256_set1_pd(sy);
     const __m256d vex = _mm256_set1_pd(ex), vey = _mm256_set1_pd(ey);
     const __m256d one = _mm256_set1_pd(1.0), half = _mm256_set1_pd(0.5), zero = _mm256_setzero_pd();
-    const __m256d minusOne = _mm256_set1_pd(-1.0);
+    const __m128i oneInt = _mm_set1_epi32(1);
     const __m256d vxMax = _mm256_set1_pd(xMax), vyMax = _mm256_set1_pd(yMax);
     const __m256d absMask = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffffLL));
     const __m128i vw = _mm_set1_epi32(width);
@@ -107,16 +115,22 @@ __attribute__((target("avx2"))) int BilinearBlocksAvx2(const uint8_t* image, int
         const __m256d T = _mm256_loadu_pd(t + i), U = _mm256_loadu_pd(u + i);
         const __m256d px = _mm256_add_pd(_mm256_mul_pd(vsx, U), _mm256_mul_pd(vex, T));
         const __m256d py = _mm256_add_pd(_mm256_mul_pd(vsy, U), _mm256_mul_pd(vey, T));
-        const __m256d inside = _mm256_and_pd(
-            _mm256_and_pd(_mm256_cmp_pd(px, one, _CMP_GE_OQ), _mm256_cmp_pd(px, vxMax, _CMP_LE_OQ)),
-            _mm256_and_pd(_mm256_cmp_pd(py, one, _CMP_GE_OQ), _mm256_cmp_pd(py, vyMax, _CMP_LE_OQ)));
-        if (_mm256_movemask_pd(inside) != 0xf) break;
+        if (kChecked) {
+            const __m256d inside = _mm256_and_pd(
+                _mm256_and_pd(_mm256_cmp_pd(px, one, _CMP_GE_OQ), _mm256_cmp_pd(px, vxMax, _CMP_LE_OQ)),
+                _mm256_and_pd(_mm256_cmp_pd(py, one, _CMP_GE_OQ), _mm256_cmp_pd(py, vyMax, _CMP_LE_OQ)));
+            if (_mm256_movemask_pd(inside) != 0xf) break;
+        }
         const __m128i ix = _mm256_cvttpd_epi32(px), iy = _mm256_cvttpd_epi32(py);
         const __m256d fx = _mm256_sub_pd(_mm256_add_pd(_mm256_cvtepi32_pd(ix), half), px);
         const __m256d fy = _mm256_sub_pd(_mm256_add_pd(_mm256_cvtepi32_pd(iy), half), py);
         // Neighbour column ix + 1 where fx <= 0, else ix - 1; row iy - 1 where fy >= 0, else iy + 1.
-        const __m128i dc = _mm256_cvttpd_epi32(_mm256_blendv_pd(minusOne, one, _mm256_cmp_pd(fx, zero, _CMP_LE_OQ)));
-        const __m128i dr = _mm256_cvttpd_epi32(_mm256_blendv_pd(one, minusOne, _mm256_cmp_pd(fy, zero, _CMP_GE_OQ)));
+        // Masks of 64-bit lanes narrowed to 32 bits: all ones (-1) or 0;
+        // mask | 1 is then -1 or +1.
+        const __m128i rightMask = Narrow(_mm256_castpd_si256(_mm256_cmp_pd(fx, zero, _CMP_LE_OQ)));
+        const __m128i upMask = Narrow(_mm256_castpd_si256(_mm256_cmp_pd(fy, zero, _CMP_GE_OQ)));
+        const __m128i dc = _mm_sub_epi32(_mm_setzero_si128(), _mm_or_si128(rightMask, oneInt));  // +1 right, else -1
+        const __m128i dr = _mm_or_si128(upMask, oneInt);                                          // -1 up, else +1
         // The two pixels of a row are neighbours: one 16-bit read at the
         // smaller column gives both; the own column is its low byte where
         // the neighbour lies to the right (dc = +1), else its high byte.
@@ -134,8 +148,7 @@ __attribute__((target("avx2"))) int BilinearBlocksAvx2(const uint8_t* image, int
         const __m256i words = _mm256_setr_epi32(word(o[0]), word(o[1]), word(o[2]), word(o[3]), word(o[4]),
                                                 word(o[5]), word(o[6]), word(o[7]));
         const __m256i lowByte = _mm256_and_si256(words, low), highByte = _mm256_srli_epi32(words, 8);
-        const __m128i rightSide = _mm_cmpgt_epi32(dc, _mm_setzero_si128());
-        const __m256i right2 = _mm256_set_m128i(rightSide, rightSide);
+        const __m256i right2 = _mm256_set_m128i(rightMask, rightMask);
         const __m256i ownColumn = _mm256_blendv_epi8(highByte, lowByte, right2);
         const __m256i nbColumn = _mm256_blendv_epi8(lowByte, highByte, right2);
         const __m256d pA = _mm256_cvtepi32_pd(_mm256_castsi256_si128(ownColumn));   // P(ix, nr)
@@ -189,8 +202,18 @@ int MeasLine::SampleSum(int method, SampleSteps& steps, int64_t* sum) const {
 #if VESMAR_HAVE_X86
     // Sample counts of a probe stay far below 2^23, so a lane's sum of
     // values fits in 32 bits.
-    if (direct && method == kSampleBilinear && n < (1 << 23) && HaveAvx2())
-        i = BilinearBlocksAvx2(image, width, start.x, start.y, end.x, end.y, xMax, yMax, t, u, n, &s);
+    if (direct && method == kSampleBilinear && n < (1 << 23) && HaveAvx2()) {
+        // Every computed position lies between the end points up to a few
+        // units in the last place of the largest coordinate, so a line whose
+        // end points are inside by this margin has every sample inside.
+        const double big = std::fmax(std::fmax(std::fabs(start.x), std::fabs(end.x)),
+                                     std::fmax(std::fabs(start.y), std::fabs(end.y)));
+        const double margin = 1e-9 + 1e-12 * big;
+        const bool allInside = std::fmin(start.x, end.x) >= 1.0 + margin && std::fmax(start.x, end.x) <= xMax - margin &&
+                               std::fmin(start.y, end.y) >= 1.0 + margin && std::fmax(start.y, end.y) <= yMax - margin;
+        i = allInside ? BilinearBlocksAvx2<false>(image, width, start.x, start.y, end.x, end.y, xMax, yMax, t, u, n, &s)
+                      : BilinearBlocksAvx2<true>(image, width, start.x, start.y, end.x, end.y, xMax, yMax, t, u, n, &s);
+    }
 #endif
     for (; i < n; ++i) {
         double x = start.x * u[i] + end.x * t[i];

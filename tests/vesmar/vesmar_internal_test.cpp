@@ -14,6 +14,7 @@
 #include "meas_object.h"
 #include "meas_point.h"
 #include "meas_rect.h"
+#include "real_to_int.h"
 #include "vesmar.h"
 
 namespace {
@@ -725,4 +726,27 @@ TEST(VesmarFastForms, ProbeSumMatchesSampleAndMean) {
             }
         }
     }
+}
+
+TEST(VesmarFastForms, IntegerEdgeTestMatchesRootAndRamp) {
+    // The facts the integer form rests on, over their whole ranges: the
+    // rounded root of a squared gradient and the rounded 3 x 3 mean.
+    for (int g2 = 0; g2 <= 2 * 1020 * 1020; ++g2) {
+        const int64_t m = vision::RoundHalfUpToInt(std::sqrt(double(g2)));
+        ASSERT_TRUE(m * (m - 1) < g2 || g2 == 0) << g2;
+        ASSERT_LE(g2, m * (m + 1)) << g2;
+    }
+    for (int sum = 0; sum <= 9 * 255; ++sum) ASSERT_EQ((2 * sum + 9) / 18, vision::RoundHalfUpToInt(sum / 9.0));
+    // Every pixel of images of every contrast: dark, bright, flat and wild.
+    std::mt19937 gen(9);
+    const int ranges[][2] = {{0, 255}, {0, 60}, {30, 70}, {100, 140}, {180, 255}, {120, 135}, {0, 20}, {230, 255}};
+    for (auto [lo, hi] : ranges)
+        for (int round = 0; round < 4; ++round) {
+            const int w = 61, h = 47;
+            const std::vector<uint8_t> img = Noise(w, h, gen, lo, hi);
+            MeasRect e;
+            e.SetImage(img.data(), w, h);
+            for (int y = -1; y <= h; ++y)
+                for (int x = -1; x <= w; ++x) ASSERT_EQ(e.IsEdgePointFast(x, y), e.IsEdgePoint(x, y)) << x << "," << y;
+        }
 }
