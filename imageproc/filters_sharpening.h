@@ -5,6 +5,7 @@
 #ifndef RANOKE_FILTERS_SHARPENING_H
 #define RANOKE_FILTERS_SHARPENING_H
 
+#include <cstddef>
 #include <cstdint>
 
 namespace ranoke {
@@ -19,6 +20,11 @@ void Sharpen1InteriorReference(const uint8_t* src, uint8_t* dst, int width, int 
 // for an empty image.
 void HistogramEqualize(const uint8_t* src, uint8_t* dst, int width, int height);
 void HistogramEqualizeReference(const uint8_t* src, uint8_t* dst, int width, int height);
+
+// dst[k] := map[src[k]] for k < n: the vector form where the processor has
+// AVX2, and the portable form.
+void ApplyGrayTable(const uint8_t* src, uint8_t* dst, size_t n, const uint8_t map[256]);
+void ApplyGrayTablePortable(const uint8_t* src, uint8_t* dst, size_t n, const uint8_t map[256]);
 
 }  // namespace filters
 }  // namespace ranoke

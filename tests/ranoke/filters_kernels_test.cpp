@@ -172,6 +172,23 @@ TEST(RanokeKernels, EqualizationEqualsReference) {
     EXPECT_EQ(none, noneRef);
 }
 
+TEST(RanokeKernels, GrayTableBothFormsLookUpEveryLevel) {
+    // Every level at every position of a 32-byte block, and lengths with tails.
+    std::mt19937 gen(7);
+    uint8_t map[256];
+    for (auto& m : map) m = uint8_t(gen());
+    for (size_t n : {size_t(0), size_t(5), size_t(31), size_t(32), size_t(33), size_t(256 * 33 + 7)}) {
+        Image src(n);
+        for (size_t k = 0; k < n; ++k) src[k] = uint8_t(k * 7 + k / 256);
+        Image expected(n), fast(n, 13), portable(n, 13);
+        for (size_t k = 0; k < n; ++k) expected[k] = map[src[k]];
+        ranoke::filters::ApplyGrayTable(src.data(), fast.data(), n, map);
+        ranoke::filters::ApplyGrayTablePortable(src.data(), portable.data(), n, map);
+        ASSERT_EQ(fast, expected) << n;
+        ASSERT_EQ(portable, expected) << n;
+    }
+}
+
 TEST(RanokeKernels, MaximumEqualsReferenceAlsoInPlace) {
     uint32_t seed = 500;
     for (size_t n : {size_t(0), size_t(1), size_t(31), size_t(64), size_t(65), size_t(1000), size_t(4099)}) {
