@@ -71,7 +71,7 @@ def fmt_targets(marks):
 def load(path):
     with open(path) as f:
         data = json.load(f)
-    rows, times, errors = [], {}, {}
+    rows, times, errors, order = [], {}, {}, {}
     for b in data.get("benchmarks", []):
         aggregate = b.get("aggregate_name")
         if aggregate not in (None, "median"):
@@ -84,12 +84,16 @@ def load(path):
         if key not in times:
             rows.append(key)
             times[key] = {}
+        # Registration order (runs may be interleaved): the first side's family.
+        family = b.get("family_index", len(order))
+        order[key] = min(order.get(key, family), family)
         if b.get("error_occurred"):
             errors[(workload, side, size)] = b.get("error_message", "")
             continue
         # A median beats the single runs of the same benchmark.
         if aggregate == "median" or side not in times[key]:
             times[key][side] = b["real_time"] * UNIT_NS[b.get("time_unit", "ns")]
+    rows.sort(key=lambda k: order[k])
     return data.get("context", {}), rows, times, errors
 
 

@@ -5,6 +5,9 @@
 # column stays empty.
 #   make bench BENCH_FILTER='GlobalBinarize'   only matching workloads
 #   make bench BENCH_REPETITIONS=9             more repetitions
+# The repetitions of all benchmarks run in random interleaved order, so a
+# burst of load from other work on the machine falls on ours, OpenCV and the
+# memcpy alike rather than on whichever side happened to run at that moment.
 BENCH_REPETITIONS ?= 5
 BENCH_MIN_TIME ?= 0.2
 BENCH_FILTER ?= .
@@ -27,6 +30,7 @@ bench: bench-deps build-bench/build.ninja
 	cmake --build build-bench -j $(JOBS)
 	./build-bench/bin/vision-bench --benchmark_filter='$(BENCH_FILTER)' \
 	  --benchmark_repetitions=$(BENCH_REPETITIONS) --benchmark_report_aggregates_only=true \
+	  --benchmark_enable_random_interleaving=true \
 	  --benchmark_min_time=$(BENCH_MIN_TIME) \
 	  --benchmark_out=$(BENCH_JSON) --benchmark_out_format=json \
 	  >build-bench/bench.log 2>&1 || { cat build-bench/bench.log; exit 1; }
