@@ -12,9 +12,9 @@
  * fast form takes the products (x - cx) cos, (x - cx) sin from per-column
  * tables and (y - cy) sin, (y - cy) cos once per row, so a pixel costs two
  * additions per coordinate before the bilinear weights, with the same double
- * operations in the same order as the reference form. Each row skips the
- * columns whose samples fall outside the image (they form a prefix and a
- * suffix of the row) and runs the rest in three passes: positions and weights
+ * operations in the same order as the reference form. Each row sets the
+ * columns whose samples fall outside the image (a prefix and a suffix of the
+ * row, found by binary search) to 0 and runs the rest in three passes: positions and weights
  * in four-lane double vectors, a scalar gather of the four neighbours (two
  * 16-bit loads a pixel), and the interpolation in four-lane double vectors:
  * about 25 vector operations for four pixels plus the gather, independent of
@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -131,23 +132,23 @@ namespace {
 struct RotationRow {
     std::vector<int32_t> top, bottom;  // byte offsets of the pairs in rows iy and iy + 1
     std::vector<double> fx, fy;
-    std::vector<uint8_t> inside;
     std::vector<uint32_t> quads;  // the four neighbours of each pixel
-    explicit RotationRow(size_t n) : top(n), bottom(n), fx(n), fy(n), inside(n), quads(n) {}
+    explicit RotationRow(size_t n) : top(n), bottom(n), fx(n), fy(n), quads(n) {}
 };
 
 typedef double Double4 __attribute__((vector_size(32)));
 typedef int64_t Mask4 __attribute__((vector_size(32)));
 typedef int32_t Int4 __attribute__((vector_size(16)));
 
-// Positions of one row: four lanes at a time, the rest one at a time, with
-// the same double operations. Outside (or NaN) positions are replaced by 0
-// before the conversion; their result is discarded.
+// Positions of a run of columns whose samples all lie inside the image: four
+// lanes at a time, the rest one at a time, with the same double operations.
+// The clamps to the image change no position inside it; they only keep every
+// address inside the image.
 RANOKE_VECTOR_CLONES
 void RotationPositions(const double* __restrict colCos, const double* __restrict colSin, double rowSin,
                        double rowCos, double cx, double cy, int32_t n, int32_t width, int32_t height,
                        int32_t* __restrict top, int32_t* __restrict bottom, double* __restrict fxs,
-                       double* __restrict fys, uint8_t* __restrict inside) {
+                       double* __restrict fys) {
     const double maxX = width - 1, maxY = height - 1;
     const int32_t lastPair = width - 2, lastY = height - 1;
     int32_t x = 0;
@@ -160,10 +161,12 @@ void RotationPositions(const double* __restrict colCos, const double* __restrict
         Double4 cc, cs;
         std::memcpy(&cc, colCos + x, sizeof cc);
         std::memcpy(&cs, colSin + x, sizeof cs);
-        const Double4 sx = cc - vRowSin + vCx;
-        const Double4 sy = cs + vRowCos + vCy;
-        const Mask4 in = (sx >= zero) & (sx <= vMaxX) & (sy >= zero) & (sy <= vMaxY);
-        const Double4 px = in ? sx : zero, py = in ? sy : zero;
+        Double4 px = cc - vRowSin + vCx;
+        Double4 py = cs + vRowCos + vCy;
+        px = px > zero ? px : zero;
+        px = px < vMaxX ? px : vMaxX;
+        py = py > zero ? py : zero;
+        py = py < vMaxY ? py : vMaxY;
         Int4 ix = __builtin_convertvector(px, Int4);
         ix = ix < vLastPair ? ix : vLastPair;
         const Int4 iy = __builtin_convertvector(py, Int4);
@@ -175,13 +178,14 @@ void RotationPositions(const double* __restrict colCos, const double* __restrict
         std::memcpy(fys + x, &fy, sizeof fy);
         std::memcpy(top + x, &t, sizeof t);
         std::memcpy(bottom + x, &b, sizeof b);
-        for (int j = 0; j < 4; ++j) inside[x + j] = in[j] ? 1 : 0;
     }
     for (; x < n; ++x) {
-        const double sx = colCos[x] - rowSin + cx;
-        const double sy = colSin[x] + rowCos + cy;
-        const bool in = sx >= 0 && sx <= maxX && sy >= 0 && sy <= maxY;
-        const double px = in ? sx : 0.0, py = in ? sy : 0.0;
+        double px = colCos[x] - rowSin + cx;
+        double py = colSin[x] + rowCos + cy;
+        px = px > 0 ? px : 0.0;
+        px = px < maxX ? px : maxX;
+        py = py > 0 ? py : 0.0;
+        py = py < maxY ? py : maxY;
         int32_t ix = int32_t(px);
         ix = ix < lastPair ? ix : lastPair;
         const int32_t iy = int32_t(py);
@@ -190,16 +194,13 @@ void RotationPositions(const double* __restrict colCos, const double* __restrict
         fys[x] = py - iy;
         top[x] = iy * width + ix;
         bottom[x] = iy1 * width + ix;
-        inside[x] = in ? 1 : 0;
     }
 }
 
 // quads[x]: the four neighbours of pixel x as one word, top-left in the low
-// byte, then top-right, bottom-left, bottom-right; 0 for a sample outside the
-// image, which the interpolation turns into exactly 0 (its weights are 1 and
-// 0: 0 * 1 + 0 * 0 + 0.5 truncates to 0).
+// byte, then top-right, bottom-left, bottom-right.
 void GatherQuads(const uint8_t* src, const int32_t* __restrict top, const int32_t* __restrict bottom,
-                 const uint8_t* __restrict inside, uint32_t* __restrict quads, int32_t n) {
+                 uint32_t* __restrict quads, int32_t n) {
     for (int32_t x = 0; x < n; ++x) {
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
         uint16_t t, b;  // a pair read as one little-endian word: left pixel in the low byte
@@ -211,7 +212,7 @@ void GatherQuads(const uint8_t* src, const int32_t* __restrict top, const int32_
         const uint8_t* b = src + bottom[x];
         const uint32_t q = uint32_t(t[0]) | uint32_t(t[1]) << 8 | uint32_t(b[0]) << 16 | uint32_t(b[1]) << 24;
 #endif
-        quads[x] = q & (0u - uint32_t(inside[x]));
+        quads[x] = q;
     }
 }
 
@@ -288,29 +289,55 @@ void Rotate(const uint8_t* src, uint8_t* dst, int width, int height, double degr
                             cy, dst + PixelOffset(0, y, width));
         return;
     }
-    // Along a row both sample coordinates are monotonic in x (each is a
-    // rounded product of x - cx and a constant plus constants, and rounding
-    // keeps order), so the samples inside the image form one run of columns.
-    // The columns before and after it are set to 0 without interpolating; the
-    // run itself still goes through the full test.
+    // Along a row both sample coordinates are monotonic in x: each is the
+    // rounded product of x - cx (exact) and a constant, then rounded sums with
+    // constants, and rounding keeps order. Each of the four bounds of the
+    // inside test therefore holds on an interval of columns, and so does the
+    // test: the samples inside the image form one run of columns (none when a
+    // coordinate is NaN), found by four binary searches. The columns before
+    // and after it are 0.
     const double maxX = width - 1, maxY = height - 1;
     RotationRow row(static_cast<size_t>(width));
     for (int y = 0; y < height; ++y) {
         const double rowSin = (y - cy) * sinT, rowCos = (y - cy) * cosT;
-        auto inside = [&](int x) {
-            const double sx = colCos[size_t(x)] - rowSin + cx;
-            const double sy = colSin[size_t(x)] + rowCos + cy;
-            return sx >= 0 && sx <= maxX && sy >= 0 && sy <= maxY;
-        };
-        uint8_t* out = dst + PixelOffset(0, y, width);
+        auto sx = [&](int x) { return colCos[size_t(x)] - rowSin + cx; };
+        auto sy = [&](int x) { return colSin[size_t(x)] + rowCos + cy; };
         int first = 0, last = width - 1;
-        while (first <= last && !inside(first)) out[first++] = 0;
-        while (last >= first && !inside(last)) out[last--] = 0;
+        // Narrows [first, last] to the columns where a bound holds; the bound
+        // holds on a prefix or a suffix of the row (or on all or none of it),
+        // so a binary search finds where it changes.
+        auto narrow = [&](auto holds) {
+            const bool atStart = holds(0), atEnd = holds(width - 1);
+            if (atStart && atEnd) return;
+            if (!atStart && !atEnd) {
+                first = width;
+                return;
+            }
+            int in = atStart ? 0 : width - 1, out = atStart ? width - 1 : 0;
+            while (std::abs(in - out) > 1) {
+                const int mid = in + (out - in) / 2;
+                (holds(mid) ? in : out) = mid;
+            }
+            if (atStart)
+                last = std::min(last, in);
+            else
+                first = std::max(first, in);
+        };
+        narrow([&](int x) { return sx(x) >= 0; });
+        narrow([&](int x) { return sx(x) <= maxX; });
+        narrow([&](int x) { return sy(x) >= 0; });
+        narrow([&](int x) { return sy(x) <= maxY; });
+        uint8_t* out = dst + PixelOffset(0, y, width);
+        if (first > last) {
+            std::memset(out, 0, size_t(width));
+            continue;
+        }
+        std::memset(out, 0, size_t(first));
+        std::memset(out + last + 1, 0, size_t(width - 1 - last));
         const int n = last - first + 1;
-        if (n <= 0) continue;
         RotationPositions(colCos.data() + first, colSin.data() + first, rowSin, rowCos, cx, cy, n, width, height,
-                          row.top.data(), row.bottom.data(), row.fx.data(), row.fy.data(), row.inside.data());
-        GatherQuads(src, row.top.data(), row.bottom.data(), row.inside.data(), row.quads.data(), n);
+                          row.top.data(), row.bottom.data(), row.fx.data(), row.fy.data());
+        GatherQuads(src, row.top.data(), row.bottom.data(), row.quads.data(), n);
         RotationValues(row.quads.data(), row.fx.data(), row.fy.data(), out + first, n);
     }
 }
