@@ -78,11 +78,15 @@ int MeasLine::Sample(MeasPoint* out, int method) const {
     const double step = 1.0 / n;
     double t = 0.0;
     for (int i = 0; i < n; ++i) {
-        MeasPoint p(start.x * (1.0 - t) + end.x * t, start.y * (1.0 - t) + end.y * t, 0);
-        const bool inside = SnapInside(p.x, 1.0, xMax) && SnapInside(p.y, 1.0, yMax);
-        out[i] = p;
-        if (!inside) return i;
-        out[i].value = MeasureAt(p, method);
+        const MeasPoint p(start.x * (1.0 - t) + end.x * t, start.y * (1.0 - t) + end.y * t, 0);
+        MeasPoint q = p;  // moved onto a bound it lies within kBoundSlack of
+        const bool inside = SnapInside(q.x, 1.0, xMax) && SnapInside(q.y, 1.0, yMax);
+        if (!inside) {
+            out[i] = p;  // the stopping position as computed
+            return i;
+        }
+        out[i] = q;
+        out[i].value = MeasureAt(q, method);
         t += step;  // accumulated, not recomputed as i * step
     }
     return n;

@@ -144,6 +144,14 @@ TEST(VesmarSampling, LengthAndBoundRounding) {
     ASSERT_EQ(m.Sample(out, 0), 20);
     EXPECT_EQ(out[0].x, 1.0);
     EXPECT_EQ(out[0].value, 50);
+    // Where sampling stops, the stopping position is kept as computed, also
+    // when one coordinate lay within the slack of its bound.
+    MeasLine corner = Line(1 - 1e-7, 0.5, 1 - 1e-7, 20);
+    corner.AttachImage(img.data(), 640, 480);
+    ASSERT_EQ(corner.Sample(out, 0), 0);
+    EXPECT_EQ(out[0].x, 1 - 1e-7);
+    EXPECT_EQ(out[0].y, 0.5);
+    EXPECT_EQ(out[0].value, 0);
     // Further outside it is not.
     MeasLine n = Line(1 - 1e-3, 5, 1 - 1e-3, 25);
     n.AttachImage(img.data(), 640, 480);
