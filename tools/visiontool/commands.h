@@ -23,6 +23,8 @@ struct Tool {
     std::function<int()> action;  // set by the subcommand that was chosen
 };
 
+// All five libraries: the typical request on a synthetic frame.
+void AddDemoCommand(CLI::App& app, Tool& tool);
 // Vesmar: marker band measurement.
 void AddBandCommand(CLI::App& app, Tool& tool);
 // Lumbro: binarization.

@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
         "Measurements print as a table, or as one JSON object per image with --json.\n"
         "Exit codes: 0 done, 1 a file or library failed, 2 bad command line or input.");
 
+    AddDemoCommand(app, *tool);
     AddBandCommand(app, *tool);
     AddThresholdCommand(app, *tool);
     AddMorphCommand(app, *tool);
