@@ -1,8 +1,14 @@
 /*
  * workloads_lumbro.cpp - Lumbro's workloads: fixed threshold and Otsu (with
  * their OpenCV equivalents), the region form, and the other selection methods
- * (ours only: OpenCV has no equivalent).
+ * (ours only: OpenCV has no equivalent). The first call of each is checked:
+ * the fixed threshold gives the frame's binarization, every other method a
+ * two-level image that some threshold separates (each dark pixel darker than
+ * every bright one) with both levels present.
  */
+#include <algorithm>
+#include <string>
+
 #include "bench_registry.h"
 #include "lumbro.h"
 #include "opencv_side.h"
@@ -37,6 +43,22 @@ Roi CentralRoi(const Frame& f) {
     return {f.width / 8, f.height / 8, f.width - f.width / 8, f.height - f.height / 8};
 }
 
+// out is 0 / 255 with both levels, 255 exactly where gray >= some threshold.
+void RequireThresholded(const std::vector<uint8_t>& gray, const std::vector<uint8_t>& out) {
+    int darkest255 = 256, brightest0 = -1;
+    for (size_t k = 0; k < out.size(); ++k) {
+        Require(out[k] == 0 || out[k] == 255, "an output pixel is neither 0 nor 255");
+        if (out[k] == 255)
+            darkest255 = std::min(darkest255, int(gray[k]));
+        else
+            brightest0 = std::max(brightest0, int(gray[k]));
+    }
+    Require(darkest255 < 256 && brightest0 >= 0, "the output has one level only");
+    Require(brightest0 < darkest255, "no threshold gives the output: a 0 pixel of gray " +
+                                         std::to_string(brightest0) + " is brighter than a 255 pixel of gray " +
+                                         std::to_string(darkest255));
+}
+
 // GlobalBinarize by `method` with threshold (for methods 2, 3), invert 0,
 // factor 0 and the given shift.
 Side OursGlobal(int method, int threshold, int shift = 0) {
@@ -50,11 +72,19 @@ Side OursGlobal(int method, int threshold, int shift = 0) {
         int s = shift;
         api->set(LUMBRO_PARAM_SHIFT, &s);
         auto p = GrayPlanes(f);
-        return [=] {
+        auto call = [=] {
             int t = threshold;
             api->set(LUMBRO_PARAM_THRESHOLD, &t);
             api->global(p->src.data(), p->dst.data(), p->width, p->height, method);
         };
+        CheckOnce("GlobalBinarize_" + std::to_string(method), f, [&] {
+            call();
+            if (method == LUMBRO_METHOD_FIXED)
+                Require(p->dst == f.binary, "the result differs from gray >= 128");
+            else
+                RequireThresholded(f.gray, p->dst);
+        });
+        return call;
     };
 }
 
@@ -66,11 +96,23 @@ Side OursRoiFixed() {
         api->set(LUMBRO_PARAM_INVERT, &invert);
         auto p = GrayPlanes(f);
         const Roi r = CentralRoi(f);
-        return [=] {
+        auto call = [=] {
             int t = 128;
             api->set(LUMBRO_PARAM_THRESHOLD, &t);
             api->roi(p->src.data(), p->dst.data(), p->width, p->height, r.left, r.top, r.right, r.bottom, 2);
         };
+        CheckOnce("ROIBinarize_fixed", f, [&] {
+            std::fill(p->dst.begin(), p->dst.end(), uint8_t(7));
+            call();
+            for (int y = 0; y < f.height; ++y)
+                for (int x = 0; x < f.width; ++x) {
+                    const size_t k = size_t(y) * size_t(f.width) + size_t(x);
+                    const bool inside = x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+                    Require(p->dst[k] == (inside ? f.binary[k] : 7),
+                            "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is wrong");
+                }
+        });
+        return call;
     };
 }
 
