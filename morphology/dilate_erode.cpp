@@ -54,7 +54,8 @@ void CopyOutsideRegion(const uint8_t* in, uint8_t* out, int32_t stride, size_t b
     std::memcpy(out + below, in + below, bytes - below);
 }
 
-int Run(Op op, Form form, const MorphSettings& s, const uint8_t* in, uint8_t* out, int32_t copyInput) {
+int Run(Op op, Form form, const MorphSettings& s, const uint8_t* in, uint8_t* out, int32_t copyInput,
+        VectorPath path = VectorPath::kBest) {
     if (!s.element.Exists()) return 0;
     const size_t bytes = s.image.bytes;
     std::vector<uint8_t> privateInput;
@@ -73,11 +74,11 @@ int Run(Op op, Form form, const MorphSettings& s, const uint8_t* in, uint8_t* ou
         if (copy) CopyOutsideRegion(in, out, stride, bytes, roi);
         const uint8_t* base = copy ? in : out;
         if (s.grayMode != 0) {
-            if (op == Op::kDilate) FastGrayDilate(in, base, out, stride, roi, se);
-            else FastGrayErode(in, base, out, stride, roi, se);
+            if (op == Op::kDilate) FastGrayDilate(in, base, out, stride, roi, se, path);
+            else FastGrayErode(in, base, out, stride, roi, se, path);
         } else {
-            if (op == Op::kDilate) FastBinaryDilate(in, base, out, stride, roi, se, s.foreground);
-            else FastBinaryErode(in, base, out, stride, roi, se, s.foreground, s.background);
+            if (op == Op::kDilate) FastBinaryDilate(in, base, out, stride, roi, se, s.foreground, path);
+            else FastBinaryErode(in, base, out, stride, roi, se, s.foreground, s.background, path);
         }
         return 1;
     }
@@ -214,6 +215,14 @@ int Dilate(const MorphSettings& s, const uint8_t* in, uint8_t* out, int32_t copy
 
 int Erode(const MorphSettings& s, const uint8_t* in, uint8_t* out, int32_t copyInput) {
     return Run(Op::kErode, Form::kFast, s, in, out, copyInput);
+}
+
+int DilateFast(const MorphSettings& s, const uint8_t* in, uint8_t* out, int32_t copyInput, VectorPath path) {
+    return Run(Op::kDilate, Form::kFast, s, in, out, copyInput, path);
+}
+
+int ErodeFast(const MorphSettings& s, const uint8_t* in, uint8_t* out, int32_t copyInput, VectorPath path) {
+    return Run(Op::kErode, Form::kFast, s, in, out, copyInput, path);
 }
 
 int DilateReference(const MorphSettings& s, const uint8_t* in, uint8_t* out, int32_t copyInput) {

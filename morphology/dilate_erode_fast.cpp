@@ -16,8 +16,8 @@
  * -255 .. 256 (erosion) first; beyond those bounds a sum is already at or past
  * a clamp limit or below the start value, so the result is the same.
  * All loops run over contiguous bytes (or int16) and are vectorised by the
- * compiler; the kernels are built for AVX2 and for baseline x86-64 and the
- * loader picks one (target_clones).
+ * compiler; each kernel is built for AVX2 and for baseline x86-64 (SSE2) and
+ * the processor's features pick one at run time.
  *
  * Cost per pixel of the region: rows(element) + sum over groups of
  * columns(group) byte operations, divided by the vector width; a filled
@@ -39,10 +39,8 @@ namespace duvlin {
 
 namespace {
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define DUVLIN_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define DUVLIN_VECTOR_CLONES
+#if defined(__x86_64__) && defined(__GNUC__)
+#define DUVLIN_HAVE_AVX2_PATH 1
 #endif
 
 inline size_t Index(int32_t x, int32_t y, int32_t stride) {
@@ -269,9 +267,11 @@ void KeepRegion(const uint8_t* base, uint8_t* out, int32_t stride, const Region&
 
 }  // namespace
 
-DUVLIN_VECTOR_CLONES
-void FastBinaryDilate(const uint8_t* in, const uint8_t* base, uint8_t* out, int32_t stride, const Region& roi,
-                      const ElementView& se, int32_t foreground) {
+namespace {
+
+__attribute__((always_inline)) inline void BinaryDilateRows(const uint8_t* in, const uint8_t* base, uint8_t* out,
+                                                            int32_t stride, const Region& roi, const ElementView& se,
+                                                            int32_t foreground) {
     const BinaryFrame f = FrameOf(roi, se);
     if (f.Empty() || foreground < 0 || foreground > 255) {
         KeepRegion(base, out, stride, roi);
@@ -334,9 +334,9 @@ void FastBinaryDilate(const uint8_t* in, const uint8_t* base, uint8_t* out, int3
     }
 }
 
-DUVLIN_VECTOR_CLONES
-void FastBinaryErode(const uint8_t* in, const uint8_t* base, uint8_t* out, int32_t stride, const Region& roi,
-                     const ElementView& se, int32_t foreground, int32_t background) {
+__attribute__((always_inline)) inline void BinaryErodeRows(const uint8_t* in, const uint8_t* base, uint8_t* out,
+                                                           int32_t stride, const Region& roi, const ElementView& se,
+                                                           int32_t foreground, int32_t background) {
     const BinaryFrame f = FrameOf(roi, se);
     if (f.Empty() || foreground < 0 || foreground > 255) {
         KeepRegion(base, out, stride, roi);
@@ -396,8 +396,6 @@ void FastBinaryErode(const uint8_t* in, const uint8_t* base, uint8_t* out, int32
         KeepBase(b + f.jhi, o + f.jhi, W - f.jhi);
     }
 }
-
-namespace {
 
 enum class Extreme { kMax, kMin };
 
@@ -533,18 +531,62 @@ __attribute__((always_inline)) inline void GrayRows(const uint8_t* in, const uin
     }
 }
 
-}  // namespace
+// Each kernel built twice: for AVX2 and for baseline x86-64 (SSE2).
+#define DUVLIN_KERNEL_PAIR(Name, Params, Call)                       \
+    __attribute__((target("avx2"))) void Name##Avx2 Params { Call; } \
+    void Name##Baseline Params { Call; }
 
-DUVLIN_VECTOR_CLONES
-void FastGrayDilate(const uint8_t* in, const uint8_t* base, uint8_t* out, int32_t stride, const Region& roi,
-                    const ElementView& se) {
-    GrayRows<Extreme::kMax>(in, base, out, stride, roi, se);
+DUVLIN_KERNEL_PAIR(BinaryDilate,
+                   (const uint8_t* in, const uint8_t* base, uint8_t* out, int32_t stride, const Region& roi,
+                    const ElementView& se, int32_t foreground),
+                   BinaryDilateRows(in, base, out, stride, roi, se, foreground))
+DUVLIN_KERNEL_PAIR(BinaryErode,
+                   (const uint8_t* in, const uint8_t* base, uint8_t* out, int32_t stride, const Region& roi,
+                    const ElementView& se, int32_t foreground, int32_t background),
+                   BinaryErodeRows(in, base, out, stride, roi, se, foreground, background))
+DUVLIN_KERNEL_PAIR(GrayDilate,
+                   (const uint8_t* in, const uint8_t* base, uint8_t* out, int32_t stride, const Region& roi,
+                    const ElementView& se),
+                   GrayRows<Extreme::kMax>(in, base, out, stride, roi, se))
+DUVLIN_KERNEL_PAIR(GrayErode,
+                   (const uint8_t* in, const uint8_t* base, uint8_t* out, int32_t stride, const Region& roi,
+                    const ElementView& se),
+                   GrayRows<Extreme::kMin>(in, base, out, stride, roi, se))
+#undef DUVLIN_KERNEL_PAIR
+
+bool UseAvx2(VectorPath path) {
+#if defined(DUVLIN_HAVE_AVX2_PATH)
+    return path == VectorPath::kBest && __builtin_cpu_supports("avx2");
+#else
+    (void)path;
+    return false;
+#endif
 }
 
-DUVLIN_VECTOR_CLONES
+}  // namespace
+
+void FastBinaryDilate(const uint8_t* in, const uint8_t* base, uint8_t* out, int32_t stride, const Region& roi,
+                      const ElementView& se, int32_t foreground, VectorPath path) {
+    if (UseAvx2(path)) BinaryDilateAvx2(in, base, out, stride, roi, se, foreground);
+    else BinaryDilateBaseline(in, base, out, stride, roi, se, foreground);
+}
+
+void FastBinaryErode(const uint8_t* in, const uint8_t* base, uint8_t* out, int32_t stride, const Region& roi,
+                     const ElementView& se, int32_t foreground, int32_t background, VectorPath path) {
+    if (UseAvx2(path)) BinaryErodeAvx2(in, base, out, stride, roi, se, foreground, background);
+    else BinaryErodeBaseline(in, base, out, stride, roi, se, foreground, background);
+}
+
+void FastGrayDilate(const uint8_t* in, const uint8_t* base, uint8_t* out, int32_t stride, const Region& roi,
+                    const ElementView& se, VectorPath path) {
+    if (UseAvx2(path)) GrayDilateAvx2(in, base, out, stride, roi, se);
+    else GrayDilateBaseline(in, base, out, stride, roi, se);
+}
+
 void FastGrayErode(const uint8_t* in, const uint8_t* base, uint8_t* out, int32_t stride, const Region& roi,
-                   const ElementView& se) {
-    GrayRows<Extreme::kMin>(in, base, out, stride, roi, se);
+                   const ElementView& se, VectorPath path) {
+    if (UseAvx2(path)) GrayErodeAvx2(in, base, out, stride, roi, se);
+    else GrayErodeBaseline(in, base, out, stride, roi, se);
 }
 
 }  // namespace duvlin

@@ -17,18 +17,23 @@
 
 namespace duvlin {
 
+// kBest: AVX2 where the processor has it, else baseline x86-64 (SSE2);
+// kBaseline: the baseline build on every processor (to test it).
+enum class VectorPath { kBest, kBaseline };
+
 // Binary mode: an odd element centred on its anchor, an even one hanging from
 // its top-left corner, with the anchor areas of the reference kernels.
 void FastBinaryDilate(const uint8_t* in, const uint8_t* base, uint8_t* out, int32_t stride, const Region& roi,
-                      const ElementView& se, int32_t foreground);
+                      const ElementView& se, int32_t foreground, VectorPath path = VectorPath::kBest);
 void FastBinaryErode(const uint8_t* in, const uint8_t* base, uint8_t* out, int32_t stride, const Region& roi,
-                     const ElementView& se, int32_t foreground, int32_t background);
+                     const ElementView& se, int32_t foreground, int32_t background,
+                     VectorPath path = VectorPath::kBest);
 
 // Grayscale max-plus / min-minus over the evaluated windows.
 void FastGrayDilate(const uint8_t* in, const uint8_t* base, uint8_t* out, int32_t stride, const Region& roi,
-                    const ElementView& se);
+                    const ElementView& se, VectorPath path = VectorPath::kBest);
 void FastGrayErode(const uint8_t* in, const uint8_t* base, uint8_t* out, int32_t stride, const Region& roi,
-                   const ElementView& se);
+                   const ElementView& se, VectorPath path = VectorPath::kBest);
 
 }  // namespace duvlin
 

@@ -118,21 +118,26 @@ MorphSettings Settings(const Geometry& g, const Element& e, int32_t grayMode, in
     return s;
 }
 
-// Runs the fast and the reference form of one operation on the same input and
-// the same prior output and reports the first differing pixel.
+// Runs the reference form and the fast form (its AVX2 and its baseline build)
+// of one operation on the same input and the same prior output and reports
+// the first differing pixel.
 void ExpectSame(bool dilate, const MorphSettings& s, const Image& in, int32_t copyInput, uint32_t seed,
                 const std::string& what) {
     const Image prior = vision_test::RandomImage(s.image.stride, int(s.image.bytes / size_t(s.image.stride)), seed);
-    Image ref = prior, fast = prior;
+    Image ref = prior;
     const int want = dilate ? duvlin::DilateReference(s, in.data(), ref.data(), copyInput)
                             : duvlin::ErodeReference(s, in.data(), ref.data(), copyInput);
-    const int got = dilate ? duvlin::Dilate(s, in.data(), fast.data(), copyInput)
-                           : duvlin::Erode(s, in.data(), fast.data(), copyInput);
-    ASSERT_EQ(got, want) << what;
-    for (size_t i = 0; i < ref.size(); ++i)
-        ASSERT_EQ(int(fast[i]), int(ref[i])) << what << (dilate ? " dilate" : " erode") << " copy " << copyInput
-                                             << " at " << i % size_t(s.image.stride) << ","
-                                             << i / size_t(s.image.stride);
+    for (duvlin::VectorPath path : {duvlin::VectorPath::kBest, duvlin::VectorPath::kBaseline}) {
+        Image fast = prior;
+        const int got = dilate ? duvlin::DilateFast(s, in.data(), fast.data(), copyInput, path)
+                               : duvlin::ErodeFast(s, in.data(), fast.data(), copyInput, path);
+        ASSERT_EQ(got, want) << what;
+        for (size_t i = 0; i < ref.size(); ++i)
+            ASSERT_EQ(int(fast[i]), int(ref[i]))
+                << what << (dilate ? " dilate" : " erode") << " copy " << copyInput
+                << (path == duvlin::VectorPath::kBest ? " best" : " baseline") << " path at "
+                << i % size_t(s.image.stride) << "," << i / size_t(s.image.stride);
+    }
 }
 
 TEST(DuvlinKernels, BinaryFastEqualsReference) {
