@@ -784,4 +784,22 @@ TEST(DuvlinGradient, LayersOfASquare) {
     EXPECT_EQ(out, Image(81, 9));
 }
 
+// Only a copy switch of 0 is raised to 1 for the steps; any other value that
+// is not 1 is used as it is, so the steps do not copy their input.
+TEST(DuvlinGradient, OtherCopySwitchValuesAreUsedUnchanged) {
+    Duvlin d;
+    d.Setup(9, 9, 3, 3);
+    Image square(81, 0);
+    for (int y = 2; y < 7; ++y)
+        for (int x = 2; x < 7; ++x) square[y * 9 + x] = 255;
+    d.Set1(DUVLIN_PARAM_COPY_INPUT, 5);
+    Image out(81, 9);
+    EXPECT_EQ(d.gradient(DUVLIN_GRADIENT_OUTER, square.data(), out.data()), 1);
+    // the dilation stamped the 7 x 7 block and left the 9s around it
+    EXPECT_EQ(Count(out, 255), 24);
+    EXPECT_EQ(Count(out, 0), 25);
+    EXPECT_EQ(Count(out, 9), 81 - 49);
+    EXPECT_EQ(d.Get1(DUVLIN_PARAM_COPY_INPUT), 5);
+}
+
 }  // namespace
