@@ -14,11 +14,11 @@
  * additions per coordinate before the bilinear weights, with the same double
  * operations in the same order as the reference form. Each row sets the
  * columns whose samples fall outside the image (a prefix and a suffix of the
- * row, found by binary search) to 0 and runs the rest in three passes: positions and weights
- * in four-lane double vectors, a scalar gather of the four neighbours (two
- * 16-bit loads a pixel), and the interpolation in four-lane double vectors:
- * about 25 vector operations for four pixels plus the gather, independent of
- * the angle.
+ * row, found by binary search) to 0 and runs the rest in three passes:
+ * positions and weights in double vector lanes, a scalar gather of the four
+ * neighbours (two 16-bit loads a pixel), and the interpolation in double
+ * vector lanes: about ten vector operations and six scalar ones a pixel,
+ * independent of the angle.
  */
 #include "transforms.h"
 
@@ -117,10 +117,10 @@ void RotateReference(const uint8_t* src, uint8_t* dst, int width, int height, do
 
 // Rotation, fast form ---------------------------------------------------------
 //
-// Each output row runs in three passes over scratch rows: the sample
-// positions, their integer parts and weights (double lanes, vectorized); the
-// four neighbours, gathered into one word a pixel (scalar); and the bilinear
-// value (double lanes, vectorized). The pair at column ix is
+// Each run of inside columns goes through three passes over scratch rows:
+// the sample positions, their integer parts and weights (double lanes,
+// vectorized); the four neighbours, gathered into one word a pixel (scalar);
+// and the bilinear value (double lanes, vectorized). The pair at column ix is
 // read from ix <= width - 2: at sx = width - 1 exactly the reference reads
 // column width - 1 with weight 1 - fx = 1 and nothing to its right; here it is
 // the right member of the pair with weight fx = 1 and the left one has weight
@@ -136,59 +136,25 @@ struct RotationRow {
     explicit RotationRow(size_t n) : top(n), bottom(n), fx(n), fy(n), quads(n) {}
 };
 
-typedef double Double4 __attribute__((vector_size(32)));
-typedef int64_t Mask4 __attribute__((vector_size(32)));
-typedef int32_t Int4 __attribute__((vector_size(16)));
 
-// Positions of a run of columns whose samples all lie inside the image: four
-// lanes at a time, the rest one at a time, with the same double operations.
-// The clamps to the image change no position inside it; they only keep every
-// address inside the image.
+// Positions of a run of columns whose samples all lie inside the image (a
+// loop the compiler vectorizes), with the same double operations as the
+// reference. The clamps of the integer parts change nothing for such samples;
+// they only keep every address inside the image.
 RANOKE_VECTOR_CLONES
 void RotationPositions(const double* __restrict colCos, const double* __restrict colSin, double rowSin,
                        double rowCos, double cx, double cy, int32_t n, int32_t width, int32_t height,
                        int32_t* __restrict top, int32_t* __restrict bottom, double* __restrict fxs,
                        double* __restrict fys) {
-    const double maxX = width - 1, maxY = height - 1;
     const int32_t lastPair = width - 2, lastY = height - 1;
-    int32_t x = 0;
-    const Double4 zero = {0, 0, 0, 0};
-    const Double4 vMaxX = zero + maxX, vMaxY = zero + maxY;
-    const Double4 vRowSin = zero + rowSin, vRowCos = zero + rowCos, vCx = zero + cx, vCy = zero + cy;
-    const Int4 vLastPair = {lastPair, lastPair, lastPair, lastPair}, vLastY = {lastY, lastY, lastY, lastY};
-    const Int4 vWidth = {width, width, width, width}, vOne = {1, 1, 1, 1};
-    for (; x + 4 <= n; x += 4) {
-        Double4 cc, cs;
-        std::memcpy(&cc, colCos + x, sizeof cc);
-        std::memcpy(&cs, colSin + x, sizeof cs);
-        Double4 px = cc - vRowSin + vCx;
-        Double4 py = cs + vRowCos + vCy;
-        px = px > zero ? px : zero;
-        px = px < vMaxX ? px : vMaxX;
-        py = py > zero ? py : zero;
-        py = py < vMaxY ? py : vMaxY;
-        Int4 ix = __builtin_convertvector(px, Int4);
-        ix = ix < vLastPair ? ix : vLastPair;
-        const Int4 iy = __builtin_convertvector(py, Int4);
-        const Int4 iy1 = iy < vLastY ? iy + vOne : vLastY;
-        const Double4 fx = px - __builtin_convertvector(ix, Double4);
-        const Double4 fy = py - __builtin_convertvector(iy, Double4);
-        const Int4 t = iy * vWidth + ix, b = iy1 * vWidth + ix;
-        std::memcpy(fxs + x, &fx, sizeof fx);
-        std::memcpy(fys + x, &fy, sizeof fy);
-        std::memcpy(top + x, &t, sizeof t);
-        std::memcpy(bottom + x, &b, sizeof b);
-    }
-    for (; x < n; ++x) {
-        double px = colCos[x] - rowSin + cx;
-        double py = colSin[x] + rowCos + cy;
-        px = px > 0 ? px : 0.0;
-        px = px < maxX ? px : maxX;
-        py = py > 0 ? py : 0.0;
-        py = py < maxY ? py : maxY;
-        int32_t ix = int32_t(px);
-        ix = ix < lastPair ? ix : lastPair;
-        const int32_t iy = int32_t(py);
+    for (int32_t x = 0; x < n; ++x) {
+        const double px = colCos[x] - rowSin + cx;
+        const double py = colSin[x] + rowCos + cy;
+        int32_t ix = int32_t(px), iy = int32_t(py);
+        ix = ix < 0 ? 0 : ix;
+        ix = ix > lastPair ? lastPair : ix;
+        iy = iy < 0 ? 0 : iy;
+        iy = iy > lastY ? lastY : iy;
         const int32_t iy1 = iy < lastY ? iy + 1 : lastY;
         fxs[x] = px - ix;
         fys[x] = py - iy;
@@ -216,30 +182,12 @@ void GatherQuads(const uint8_t* src, const int32_t* __restrict top, const int32_
     }
 }
 
-typedef uint32_t Word4 __attribute__((vector_size(16)));
-typedef uint8_t Byte4 __attribute__((vector_size(4)));
-
+// The interpolation of a run (a loop the compiler vectorizes: eight pixels a
+// step in double lanes).
 RANOKE_VECTOR_CLONES
 void RotationValues(const uint32_t* __restrict quads, const double* __restrict fxs, const double* __restrict fys,
                     uint8_t* __restrict out, int32_t n) {
-    int32_t x = 0;
-    const Double4 one = {1, 1, 1, 1}, half = {0.5, 0.5, 0.5, 0.5};
-    const Word4 low = {0xFF, 0xFF, 0xFF, 0xFF};
-    for (; x + 4 <= n; x += 4) {
-        Word4 q;
-        std::memcpy(&q, quads + x, sizeof q);
-        const Double4 p00 = __builtin_convertvector(Int4(q & low), Double4);
-        const Double4 p10 = __builtin_convertvector(Int4((q >> 8) & low), Double4);
-        const Double4 p01 = __builtin_convertvector(Int4((q >> 16) & low), Double4);
-        const Double4 p11 = __builtin_convertvector(Int4(q >> 24), Double4);
-        Double4 fx, fy;
-        std::memcpy(&fx, fxs + x, sizeof fx);
-        std::memcpy(&fy, fys + x, sizeof fy);
-        const Double4 v = ((one - fy) * p00 + fy * p01) * (one - fx) + ((one - fy) * p10 + fy * p11) * fx + half;
-        const Byte4 bytes = __builtin_convertvector(__builtin_convertvector(v, Int4), Byte4);
-        std::memcpy(out + x, &bytes, sizeof bytes);
-    }
-    for (; x < n; ++x) {
+    for (int32_t x = 0; x < n; ++x) {
         const uint32_t q = quads[x];
         const int p00 = int(q & 0xFF), p10 = int((q >> 8) & 0xFF), p01 = int((q >> 16) & 0xFF), p11 = int(q >> 24);
         const double fx = fxs[x], fy = fys[x];
