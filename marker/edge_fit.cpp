@@ -5,7 +5,7 @@
  * half is ordered by an exchange sort (O(h^2), a few hundred points at most)
  * and reduced to the mean of the three points around its median (the fast
  * form of the sort gives the exchange sort's order of equal keys in
- * O(h log h) compares plus the insertion moves); the line
+ * O(h log d) for d distinct keys); the line
  * runs through the two representatives. It is then cut at the ROI's first
  * and last scan line (rows for near-vertical edges, columns for
  * near-horizontal ones) and its end points are kept inside the image.
@@ -33,18 +33,22 @@ void SortDescending(int32_t* keys, int32_t* others, int n) {
             }
 }
 
-// The same permutation as SortDescending in O(n log n + moves). The exchange
-// procedure, followed step by step:
+// The same permutation as SortDescending without its quadratic loop. The
+// exchange procedure, followed step by step:
 //   - its first pass (i = 0) leaves at position 0 the minimum m of the pairs
 //     0 .. n - 2, exchanging on equal keys as it goes;
 //   - each later pass i first inserts pair i into the descending prefix
 //     0 .. i - 1 in front of the first key not greater than its own (the
 //     exchanges with j < i rotate that part of the prefix one step), which
-//     brings a pair of key m to position i while i <= n - 2;
+//     brings a pair of key m to position i, the prefix's end, while
+//     i <= n - 2;
 //   - it then exchanges pair i with every later pair up to n - 2 whose key
 //     is m: the others values of those pairs rotate one step. Their positions
 //     never change after the first pass, so the rotation is kept in a ring
-//     and each value is written back when its position's pass begins.
+//     and each value is taken from it when its position's pass begins.
+// The prefix is kept as a linked list with the first node of each run of
+// equal keys at hand, so an insertion costs a search among the distinct
+// keys: O(n log d) plus O(d) per new key for d distinct keys.
 void SortDescendingFast(int32_t* keys, int32_t* others, int n) {
     if (n < 2) return;
     const int last = n - 2;  // the inner loop's last index
@@ -62,36 +66,75 @@ void SortDescendingFast(int32_t* keys, int32_t* others, int n) {
     std::vector<int32_t> ring(cap);
     std::size_t front = 0, count = 0, next = 0;
     for (int q : ties) ring[count++] = others[q];
+
+    // The prefix: nodes in order (prev / next links), and its runs of equal
+    // keys, descending, each with its first node.
+    struct Node {
+        int32_t key, other;
+        int prev, next;
+    };
+    struct Run {
+        int32_t key;
+        int first;
+    };
+    std::vector<Node> nodes(static_cast<std::size_t>(n));
+    std::vector<Run> runs;
+    nodes[0] = Node{keys[0], others[0], -1, -1};
+    int head = 0, tail = 0;
+    runs.push_back(Run{keys[0], 0});
     for (int i = 1; i < n; ++i) {
+        int32_t other = others[i];
         if (next < ties.size() && ties[next] == i) {
-            others[i] = ring[front];
+            other = ring[front];
             front = (front + 1) % cap;
             --count;
             ++next;
         }
-        // Insert pair i in front of the first prefix key <= its own.
-        const int32_t key = keys[i], other = others[i];
-        int lo = 0, hi = i;
+        const int32_t key = keys[i];
+        // The first run whose key is not greater than this key.
+        std::size_t lo = 0, hi = runs.size();
         while (lo < hi) {
-            const int mid = (lo + hi) / 2;
-            if (keys[mid] <= key)
+            const std::size_t mid = (lo + hi) / 2;
+            if (runs[mid].key <= key)
                 hi = mid;
             else
                 lo = mid + 1;
         }
-        for (int j = i; j > lo; --j) {
-            keys[j] = keys[j - 1];
-            others[j] = others[j - 1];
+        Node& node = nodes[std::size_t(i)];
+        node.key = key;
+        node.other = other;
+        if (lo < runs.size()) {  // in front of that run's first node
+            const int at = runs[lo].first;
+            node.prev = nodes[std::size_t(at)].prev;
+            node.next = at;
+            if (node.prev >= 0)
+                nodes[std::size_t(node.prev)].next = i;
+            else
+                head = i;
+            nodes[std::size_t(at)].prev = i;
+            if (runs[lo].key == key)
+                runs[lo].first = i;
+            else
+                runs.insert(runs.begin() + std::ptrdiff_t(lo), Run{key, i});
+        } else {  // smaller than every key so far: at the end
+            node.prev = tail;
+            node.next = -1;
+            nodes[std::size_t(tail)].next = i;
+            tail = i;
+            runs.push_back(Run{key, i});
         }
-        keys[lo] = key;
-        others[lo] = other;
-        // Rotate the others values of pair i and the later ties.
+        // Rotate the others values of the pair now at position i (the
+        // prefix's last node) and the later ties.
         if (count > 0) {
             front = (front + cap - 1) % cap;
-            ring[front] = others[i];
-            const std::size_t back = (front + count) % cap;
-            others[i] = ring[back];
+            ring[front] = nodes[std::size_t(tail)].other;
+            nodes[std::size_t(tail)].other = ring[(front + count) % cap];
         }
+    }
+    int k = 0;
+    for (int at = head; at >= 0; at = nodes[std::size_t(at)].next, ++k) {
+        keys[k] = nodes[std::size_t(at)].key;
+        others[k] = nodes[std::size_t(at)].other;
     }
 }
 

@@ -97,7 +97,9 @@ void MeasRect::RefineEdges(int orientation, int edgeKind, int sampleMethod, int 
     const int which = orientation == 0 ? 1 : 0;
 
     std::vector<MeasPoint> sideSamples(std::size_t(side.SampleCount()));
-    const int count = sideSamples.empty() ? 0 : side.Sample(sideSamples.data(), sampleMethod);
+    // Only the positions of the side samples are used; their count depends on
+    // the bounds alone, so the side is sampled without reading pixels.
+    const int count = sideSamples.empty() ? 0 : side.Sample(sideSamples.data(), kSampleNone);
     if (count <= 0) return;
 
     // A probe inside the image is never longer than width + height.

@@ -11,7 +11,8 @@
  *
  * The fast form (CollectEdgePoints, beside the straightforward
  * CollectEdgePointsReference) screens pixels by an integer necessary
- * condition, gx^2 + gy^2 >= 993, eight at a time along rows with SSE2, and
+ * condition, gx^2 + gy^2 >= 993, along rows 16 at a time with AVX2 (run-time
+ * check) or eight at a time with SSE2, and
  * runs the edge test only on the pixels that pass, in an exact integer form
  * (squared gradient against a table over the 3 x 3 mean; no root, no
  * division): about one tenth of the reference's time on a noisy background.
@@ -23,6 +24,9 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 #include "diagnostics.h"
@@ -91,6 +95,35 @@ inline unsigned MayBeEdge8(const uint8_t* up, const uint8_t* row, const uint8_t*
                                       _mm_cmpgt_epi32(_mm_madd_epi16(hi, hi), limit));
     return unsigned(_mm_movemask_epi8(_mm_packs_epi16(c, z))) & 0xffu;
 }
+#endif
+
+#if defined(__x86_64__)
+// The same screen for 16 pixels (x + k, k = 0 .. 15) with AVX2; reads
+// columns x - 1 .. x + 16.
+__attribute__((target("avx2"))) inline __m256i Widen16(const uint8_t* p) {
+    return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+}
+
+__attribute__((target("avx2"))) unsigned MayBeEdge16(const uint8_t* up, const uint8_t* row, const uint8_t* down) {
+    const auto at = Widen16;
+    const __m256i ul = at(up - 1), uc = at(up), ur = at(up + 1);
+    const __m256i rl = at(row - 1), rr = at(row + 1);
+    const __m256i dl = at(down - 1), dc = at(down), dr = at(down + 1);
+    const __m256i gx = _mm256_sub_epi16(_mm256_add_epi16(_mm256_add_epi16(ur, dr), _mm256_add_epi16(rr, rr)),
+                                        _mm256_add_epi16(_mm256_add_epi16(ul, dl), _mm256_add_epi16(rl, rl)));
+    const __m256i gy = _mm256_sub_epi16(_mm256_add_epi16(_mm256_add_epi16(dl, dr), _mm256_add_epi16(dc, dc)),
+                                        _mm256_add_epi16(_mm256_add_epi16(ul, ur), _mm256_add_epi16(uc, uc)));
+    // Pairs (gx, gy) within each 128-bit half: lanes 0-3 and 8-11, then 4-7 and 12-15.
+    const __m256i lo = _mm256_unpacklo_epi16(gx, gy), hi = _mm256_unpackhi_epi16(gx, gy);
+    const __m256i limit = _mm256_set1_epi32(kLeastEdgeSquare - 1);
+    const __m256i c = _mm256_packs_epi32(_mm256_cmpgt_epi32(_mm256_madd_epi16(lo, lo), limit),
+                                         _mm256_cmpgt_epi32(_mm256_madd_epi16(hi, hi), limit));
+    // c holds 16-bit masks in pixel order 0-7 (low half) and 8-15 (high half).
+    const __m128i bytes = _mm_packs_epi16(_mm256_castsi256_si128(c), _mm256_extracti128_si256(c, 1));
+    return unsigned(_mm_movemask_epi8(bytes)) & 0xffffu;
+}
+
+bool HaveAvx2() { return __builtin_cpu_supports("avx2"); }
 #endif
 
 }  // namespace
@@ -192,6 +225,9 @@ int MeasRect::CollectEdgePoints(int left, int top, int right, int bottom, int di
     // Whole 3 x 3 neighbourhood inside the image (IsEdgePoint is false elsewhere).
     auto inside = [&](int x, int y) { return x >= 1 && y >= 1 && x <= width - 2 && y <= height - 2; };
     auto test = [&](int x, int y) { return inside(x, y) && MayBeEdge(image, width, x, y) && IsEdgePointFast(x, y); };
+#if defined(__x86_64__)
+    const bool wide = HaveAvx2();  // 16 pixels at a time
+#endif
     switch (direction) {
         case 0:
             for (int y = top + 1; y <= bottom - 2; ++y) {
@@ -201,6 +237,20 @@ int MeasRect::CollectEdgePoints(int left, int top, int right, int bottom, int di
 #if defined(__SSE2__)
                 if (y >= 1 && y <= height - 2) {
                     const uint8_t* row = image + std::size_t(y) * std::size_t(width);
+#if defined(__x86_64__)
+                    for (; wide && !found && x >= 1 && x + 15 <= xEnd && x + 15 <= width - 2; x += 16) {
+                        unsigned mask = MayBeEdge16(row - width + x, row + x, row + width + x);
+                        while (mask != 0) {
+                            const int k = __builtin_ctz(mask);
+                            if (IsEdgePointFast(x + k, y)) {
+                                keep(x + k, y);
+                                found = true;
+                                break;
+                            }
+                            mask &= mask - 1;
+                        }
+                    }
+#endif
                     for (; !found && x >= 1 && x + 7 <= xEnd && x + 7 <= width - 2; x += 8) {
                         unsigned mask = MayBeEdge8(row - width + x, row + x, row + width + x);
                         while (mask != 0) {
@@ -230,6 +280,21 @@ int MeasRect::CollectEdgePoints(int left, int top, int right, int bottom, int di
 #if defined(__SSE2__)
                 if (y >= 1 && y <= height - 2) {
                     const uint8_t* row = image + std::size_t(y) * std::size_t(width);
+#if defined(__x86_64__)
+                    for (; wide && !found && x <= width - 2 && x - 15 >= xEnd && x - 15 >= 1; x -= 16) {
+                        const int x0 = x - 15;
+                        unsigned mask = MayBeEdge16(row - width + x0, row + x0, row + width + x0);
+                        while (mask != 0) {
+                            const int k = 31 - __builtin_clz(mask);
+                            if (IsEdgePointFast(x0 + k, y)) {
+                                keep(x0 + k, y);
+                                found = true;
+                                break;
+                            }
+                            mask &= ~(1u << k);
+                        }
+                    }
+#endif
                     for (; !found && x <= width - 2 && x - 7 >= xEnd && x - 7 >= 1; x -= 8) {
                         const int x0 = x - 7;
                         unsigned mask = MayBeEdge8(row - width + x0, row + x0, row + width + x0);

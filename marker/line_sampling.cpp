@@ -86,7 +86,7 @@ int MeasLine::Sample(MeasPoint* out, int method) const {
             return i;
         }
         out[i] = q;
-        out[i].value = MeasureAt(q, method);
+        out[i].value = method >= kSampleDirect && method <= kSampleCubicPatch ? MeasureAt(q, method) : 0;
         t += step;  // accumulated, not recomputed as i * step
     }
     return n;

@@ -30,7 +30,14 @@ struct SampleSteps {
 };
 
 // Sampling methods of MeasureAt.
-enum SampleMethod { kSampleDirect = 0, kSampleBilinear = 1, kSampleInverseDistance = 2, kSampleCubicPatch = 3 };
+// kSampleNone (any other id) reads no pixel and gives the value 0.
+enum SampleMethod {
+    kSampleNone = -1,
+    kSampleDirect = 0,
+    kSampleBilinear = 1,
+    kSampleInverseDistance = 2,
+    kSampleCubicPatch = 3
+};
 
 class MeasLine {
 public:

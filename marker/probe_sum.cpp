@@ -137,10 +137,10 @@ __attribute__((target("avx2"))) int BilinearBlocksAvx2(const uint8_t* image, int
         const __m128i first = _mm_add_epi32(ix, _mm_srai_epi32(dc, 1));  // min(ix, nc)
         const __m128i own = _mm_add_epi32(_mm_mullo_epi32(iy, vw), first);
         const __m128i next = _mm_add_epi32(_mm_mullo_epi32(_mm_add_epi32(iy, dr), vw), first);
-        alignas(16) int32_t o[8];
+        alignas(16) uint32_t o[8];  // offsets are non-negative: unsigned, no sign extension
         _mm_store_si128(reinterpret_cast<__m128i*>(o), next);
         _mm_store_si128(reinterpret_cast<__m128i*>(o + 4), own);
-        auto word = [image](int32_t at) {
+        auto word = [image](uint32_t at) {
             uint16_t v;
             std::memcpy(&v, image + at, 2);
             return int(v);
