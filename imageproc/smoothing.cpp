@@ -10,10 +10,12 @@
  * (sum + (count - 1) / 2) / count. That is the same value: the window count
  * is odd, so sum / count + 0.5 is never a whole number and lies at least
  * 1 / (2 count) from one, far more than the rounding error of the double
- * form. The quotient comes from a single-precision estimate corrected by
- * exact integer products, vectorized. About ten operations a pixel, the same
- * for every radius. The reference form sums the whole window, O(r^2) a pixel,
- * and divides in double precision.
+ * form. Up to a 127 x 127 window the quotient is one single-precision
+ * product (exact there, see DivideRoundedMeansSmall); for larger windows a
+ * single-precision estimate corrected by exact integer products, and beyond
+ * 2047 x 2047 64-bit sums with an integer division. Vectorized; about ten
+ * operations a pixel, the same for every radius. The reference form sums the
+ * whole window, O(r^2) a pixel, and divides in double precision.
  * Binomial mean: the weighted sum v is at most 16 * 255, so
  * trunc(v * 0.0625 + 0.5) is exactly (v + 8) >> 4 (both steps of the double
  * form are exact); v is formed by a vertical 1-2-1 pass into a row of column
