@@ -36,7 +36,9 @@ inline uint8_t ClampToGray(int64_t v) {
 
 // Hot kernels are compiled twice, for AVX2 and for any x86-64, and the
 // loader picks the form the processor runs; other targets get one form.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// RANOKE_PORTABLE_KERNELS_ONLY builds the portable forms alone (for tests).
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(RANOKE_PORTABLE_KERNELS_ONLY)
+#define RANOKE_AVX2_KERNELS 1
 #define RANOKE_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define RANOKE_VECTOR_CLONES

@@ -21,13 +21,13 @@
 #include <cstring>
 #include <vector>
 
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#endif
-
 #include "filters_common.h"
 #include "ranoke.h"
 #include "smoothing.h"
+
+#if defined(RANOKE_AVX2_KERNELS)
+#include <immintrin.h>
+#endif
 
 namespace ranoke {
 namespace filters {
@@ -120,7 +120,7 @@ void ApplyGrayTablePortable(const uint8_t* src, uint8_t* dst, size_t n, const ui
     for (; k < n; ++k) dst[k] = map[src[k]];
 }
 
-#if defined(__x86_64__) && defined(__GNUC__)
+#if defined(RANOKE_AVX2_KERNELS)
 // 32 pixels at a time: the 16 sixteen-entry parts of the table are looked up
 // by the low nibble (in-lane byte shuffles), and the high nibble picks one of
 // the 16 results, bit by bit, through a tree of 15 byte blends.
@@ -148,7 +148,7 @@ __attribute__((target("avx2"))) static void ApplyGrayTableAvx2(const uint8_t* sr
 #endif
 
 void ApplyGrayTable(const uint8_t* src, uint8_t* dst, size_t n, const uint8_t map[256]) {
-#if defined(__x86_64__) && defined(__GNUC__)
+#if defined(RANOKE_AVX2_KERNELS)
     if (__builtin_cpu_supports("avx2")) {
         ApplyGrayTableAvx2(src, dst, n, map);
         return;
