@@ -721,9 +721,17 @@ TEST(VesmarFastForms, ProbeSumMatchesSampleAndMean) {
         MeasLine l = Line(x1, y1, x2, y2);
         l.AttachImage(pixels.data(), w, h);
         const int n = l.SampleCount();
-        std::vector<MeasPoint> out(size_t(n) + 1);
+        std::vector<MeasPoint> out(size_t(n) + 1), none(size_t(n) + 1);
+        // Positions and count do not depend on the method (the refinement
+        // takes its side samples without reading pixels).
+        const int kNone = n > 0 ? l.Sample(none.data(), vesmar::kSampleNone) : 0;
         for (int method = -1; method <= 4; ++method) {
             const int k = n > 0 ? l.Sample(out.data(), method) : 0;
+            ASSERT_EQ(k, kNone);
+            for (int i = 0; i <= k && i < n; ++i) {
+                ASSERT_EQ(out[size_t(i)].x, none[size_t(i)].x);
+                ASSERT_EQ(out[size_t(i)].y, none[size_t(i)].y);
+            }
             int64_t sum = -1;
             ASSERT_EQ(l.SampleSum(method, steps, &sum), k) << round << " method " << method;
             int64_t expected = 0;
