@@ -25,7 +25,13 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__)
+// The AVX2 screen is left out with VESMAR_PORTABLE_KERNELS (see probe_sum.cpp).
+#if defined(__x86_64__) && !defined(VESMAR_PORTABLE_KERNELS)
+#define VESMAR_SCAN_AVX2 1
+#else
+#define VESMAR_SCAN_AVX2 0
+#endif
+#if VESMAR_SCAN_AVX2
 #include <immintrin.h>
 #endif
 
@@ -97,7 +103,7 @@ inline unsigned MayBeEdge8(const uint8_t* up, const uint8_t* row, const uint8_t*
 }
 #endif
 
-#if defined(__x86_64__)
+#if VESMAR_SCAN_AVX2
 // The same screen for 16 pixels (x + k, k = 0 .. 15) with AVX2; reads
 // columns x - 1 .. x + 16.
 __attribute__((target("avx2"))) inline __m256i Widen16(const uint8_t* p) {
@@ -225,7 +231,7 @@ int MeasRect::CollectEdgePoints(int left, int top, int right, int bottom, int di
     // Whole 3 x 3 neighbourhood inside the image (IsEdgePoint is false elsewhere).
     auto inside = [&](int x, int y) { return x >= 1 && y >= 1 && x <= width - 2 && y <= height - 2; };
     auto test = [&](int x, int y) { return inside(x, y) && MayBeEdge(image, width, x, y) && IsEdgePointFast(x, y); };
-#if defined(__x86_64__)
+#if VESMAR_SCAN_AVX2
     const bool wide = HaveAvx2();  // 16 pixels at a time
 #endif
     switch (direction) {
@@ -237,7 +243,7 @@ int MeasRect::CollectEdgePoints(int left, int top, int right, int bottom, int di
 #if defined(__SSE2__)
                 if (y >= 1 && y <= height - 2) {
                     const uint8_t* row = image + std::size_t(y) * std::size_t(width);
-#if defined(__x86_64__)
+#if VESMAR_SCAN_AVX2
                     for (; wide && !found && x >= 1 && x + 15 <= xEnd && x + 15 <= width - 2; x += 16) {
                         unsigned mask = MayBeEdge16(row - width + x, row + x, row + width + x);
                         while (mask != 0) {
@@ -280,7 +286,7 @@ int MeasRect::CollectEdgePoints(int left, int top, int right, int bottom, int di
 #if defined(__SSE2__)
                 if (y >= 1 && y <= height - 2) {
                     const uint8_t* row = image + std::size_t(y) * std::size_t(width);
-#if defined(__x86_64__)
+#if VESMAR_SCAN_AVX2
                     for (; wide && !found && x <= width - 2 && x - 15 >= xEnd && x - 15 >= 1; x -= 16) {
                         const int x0 = x - 15;
                         unsigned mask = MayBeEdge16(row - width + x0, row + x0, row + width + x0);

@@ -22,9 +22,13 @@
 #include <cstddef>
 #include <cstring>
 
-#if defined(__x86_64__) || defined(__i386__)
+// VESMAR_PORTABLE_KERNELS leaves out the AVX2 forms (a test program built so
+// holds the forms of processors without AVX2 to the references).
+#if (defined(__x86_64__) || defined(__i386__)) && !defined(VESMAR_PORTABLE_KERNELS)
 #include <immintrin.h>
 #define VESMAR_HAVE_X86 1
+#else
+#define VESMAR_HAVE_X86 0
 #endif
 
 #include "meas_line.h"

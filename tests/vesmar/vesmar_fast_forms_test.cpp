@@ -1,0 +1,167 @@
+// The fast forms of Vesmar's kernels held equal to their straightforward
+// reference forms on random inputs: the edge-point scan and its integer edge
+// test, the sort of the line fit and the summed probe samples. Built twice:
+// as part of the internal tests, and with VESMAR_PORTABLE_KERNELS for the
+// forms a processor without AVX2 runs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "band_image.h"
+#include "meas_line.h"
+#include "meas_point.h"
+#include "meas_rect.h"
+#include "real_to_int.h"
+
+namespace {
+
+using vesmar::MeasLine;
+using vesmar::MeasPoint;
+using vesmar::MeasRect;
+
+MeasLine Line(double x1, double y1, double x2, double y2) {
+    MeasLine l;
+    l.SetPoints(x1, y1, x2, y2);
+    return l;
+}
+
+}  // namespace
+
+namespace {
+
+// Random images, odd sizes, for the fast-versus-reference checks.
+std::vector<uint8_t> Noise(int w, int h, std::mt19937& gen, int lo = 0, int hi = 255) {
+    std::uniform_int_distribution<int> v(lo, hi);
+    std::vector<uint8_t> img(size_t(w) * h);
+    for (uint8_t& p : img) p = uint8_t(v(gen));
+    return img;
+}
+
+}  // namespace
+
+TEST(VesmarFastForms, SortMatchesTheExchangeProcedure) {
+    // Few distinct keys make many ties, whose others values show the order.
+    std::mt19937 gen(11);
+    for (int round = 0; round < 3000; ++round) {
+        const int n = std::uniform_int_distribution<int>(0, round < 2000 ? 12 : 160)(gen);
+        const int spread = std::uniform_int_distribution<int>(0, 5)(gen) == 0 ? 1000 : 1 + round % 4;
+        std::vector<int32_t> keys(size_t(n) + 1), others(size_t(n) + 1);
+        for (int i = 0; i < n; ++i) {
+            keys[size_t(i)] = std::uniform_int_distribution<int>(0, spread)(gen);
+            others[size_t(i)] = i;
+        }
+        std::vector<int32_t> k2 = keys, o2 = others;
+        vesmar::SortDescending(keys.data(), others.data(), n);
+        vesmar::SortDescendingFast(k2.data(), o2.data(), n);
+        ASSERT_EQ(keys, k2) << "n " << n;
+        ASSERT_EQ(others, o2) << "n " << n;
+    }
+}
+
+TEST(VesmarFastForms, EdgePointScanMatchesTheReference) {
+    // Random and band images, ROIs inside, touching and leaving the image,
+    // inverted ROIs, every direction.
+    std::mt19937 gen(5);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(gen); };
+    for (int round = 0; round < 400; ++round) {
+        const int w = pick(3, 90), h = pick(3, 70);
+        std::vector<uint8_t> img;
+        if (round % 3 == 0) {
+            img = Noise(w, h, gen);
+        } else {
+            vesmar_test::Band b;
+            b.cx = pick(0, w);
+            b.cy = pick(0, h);
+            b.angle = pick(-30, 30) / 10.0;
+            b.width = pick(2, 20);
+            b.band = pick(0, 255);
+            b.background = pick(0, 255);
+            b.noise = pick(0, 12);
+            b.seed = uint32_t(round);
+            img = vesmar_test::BandImage(w, h, b);
+        }
+        MeasRect e;
+        e.SetImage(img.data(), w, h);
+        const int left = pick(-3, w), top = pick(-3, h), right = pick(-3, w + 2), bottom = pick(-3, h + 2);
+        const int cap = std::max({right - left + 1, bottom - top + 1, 0});
+        for (int dir = 0; dir < 4; ++dir) {
+            const size_t room = size_t(cap);
+            std::vector<int32_t> xs(room), ys(room), rx(room), ry(room);
+            const int n = e.CollectEdgePoints(left, top, right, bottom, dir, xs.data(), ys.data(), cap);
+            const int r = e.CollectEdgePointsReference(left, top, right, bottom, dir, rx.data(), ry.data(), cap);
+            ASSERT_EQ(n, r) << round << " dir " << dir;
+            ASSERT_EQ(xs, rx) << round << " dir " << dir;
+            ASSERT_EQ(ys, ry) << round << " dir " << dir;
+        }
+    }
+}
+
+TEST(VesmarFastForms, ProbeSumMatchesSampleAndMean) {
+    // Lines inside, across and near the sampling bounds (within the 1e-6 that
+    // counts as on them), short and long, every method and two unknown ones.
+    std::mt19937 gen(3);
+    auto real = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(gen); };
+    vesmar::SampleSteps steps;
+    for (int round = 0; round < 3000; ++round) {
+        const int w = std::uniform_int_distribution<int>(3, 67)(gen), h = std::uniform_int_distribution<int>(3, 53)(gen);
+        // Exact size: the address checker sees any read outside.
+        const std::vector<uint8_t> pixels = Noise(w, h, gen);
+        double x1 = real(-2, w + 1), y1 = real(-2, h + 1), x2 = real(-2, w + 1), y2 = real(-2, h + 1);
+        switch (round % 5) {
+            case 0: x1 = 1 - real(0, 2e-6); break;         // start on or just off the left bound
+            case 1: y2 = h - 2 + real(0, 2e-6); x2 = x1; break;  // vertical towards the bottom bound
+            case 2: x1 = real(1, w - 2); y1 = real(1, h - 2); x2 = real(1, w - 2); y2 = real(1, h - 2); break;
+            default: break;
+        }
+        if (x1 == x2 && y1 == y2) continue;
+        MeasLine l = Line(x1, y1, x2, y2);
+        l.AttachImage(pixels.data(), w, h);
+        const int n = l.SampleCount();
+        std::vector<MeasPoint> out(size_t(n) + 1), none(size_t(n) + 1);
+        // Positions and count do not depend on the method (the refinement
+        // takes its side samples without reading pixels).
+        const int kNone = n > 0 ? l.Sample(none.data(), vesmar::kSampleNone) : 0;
+        for (int method = -1; method <= 4; ++method) {
+            const int k = n > 0 ? l.Sample(out.data(), method) : 0;
+            ASSERT_EQ(k, kNone);
+            for (int i = 0; i <= k && i < n; ++i) {
+                ASSERT_EQ(out[size_t(i)].x, none[size_t(i)].x);
+                ASSERT_EQ(out[size_t(i)].y, none[size_t(i)].y);
+            }
+            int64_t sum = -1;
+            ASSERT_EQ(l.SampleSum(method, steps, &sum), k) << round << " method " << method;
+            int64_t expected = 0;
+            for (int i = 0; i < k; ++i) expected += out[size_t(i)].value;
+            ASSERT_EQ(sum, expected) << round << " method " << method;
+            if (k > 0) {
+                EXPECT_EQ(double(sum) / k, MeasLine::MeanValue(out.data(), k));
+            }
+        }
+    }
+}
+
+TEST(VesmarFastForms, IntegerEdgeTestMatchesRootAndRamp) {
+    // The facts the integer form rests on, over their whole ranges: the
+    // rounded root of a squared gradient and the rounded 3 x 3 mean.
+    for (int g2 = 0; g2 <= 2 * 1020 * 1020; ++g2) {
+        const int64_t m = vision::RoundHalfUpToInt(std::sqrt(double(g2)));
+        ASSERT_TRUE(m * (m - 1) < g2 || g2 == 0) << g2;
+        ASSERT_LE(g2, m * (m + 1)) << g2;
+    }
+    for (int sum = 0; sum <= 9 * 255; ++sum) ASSERT_EQ((2 * sum + 9) / 18, vision::RoundHalfUpToInt(sum / 9.0));
+    // Every pixel of images of every contrast: dark, bright, flat and wild.
+    std::mt19937 gen(9);
+    const int ranges[][2] = {{0, 255}, {0, 60}, {30, 70}, {100, 140}, {180, 255}, {120, 135}, {0, 20}, {230, 255}};
+    for (auto [lo, hi] : ranges)
+        for (int round = 0; round < 4; ++round) {
+            const int w = 61, h = 47;
+            const std::vector<uint8_t> img = Noise(w, h, gen, lo, hi);
+            MeasRect e;
+            e.SetImage(img.data(), w, h);
+            for (int y = -1; y <= h; ++y)
+                for (int x = -1; x <= w; ++x) ASSERT_EQ(e.IsEdgePointFast(x, y), e.IsEdgePoint(x, y)) << x << "," << y;
+        }
+}
