@@ -15,14 +15,19 @@
  * element. Element values are clamped to -256 .. 255 (dilation) or
  * -255 .. 256 (erosion) first; beyond those bounds a sum is already at or past
  * a clamp limit or below the start value, so the result is the same.
- * All loops run over contiguous bytes (or int16) and are vectorised by the
- * compiler; each kernel is built for AVX2 and for baseline x86-64 (SSE2) and
- * the processor's features pick one at run time.
+ * The binary and the equal-value grayscale loops work on 32 bytes at a time
+ * (GCC vector extensions; counts of rows and taps up to 9 unrolled); the
+ * grayscale path for mixed values runs plain 16-bit loops that the compiler
+ * vectorises. Each kernel is built for AVX2 and for baseline x86-64 (SSE2)
+ * and the processor's features pick one at run time. The copy of the input
+ * into the region is fused into the pass that writes it.
  *
- * Cost per pixel of the region: rows(element) + sum over groups of
- * columns(group) byte operations, divided by the vector width; a filled
- * rectangle is separable (seWidth + seHeight), a disc of n rows costs about
- * n + 2 * seWidth * (n / 2) / 2. Scratch: one row per group.
+ * Cost per pixel of the region, in byte operations divided by the vector
+ * width: seHeight (every element row combines its input row once) plus the
+ * member columns (binary) or value columns (grayscale) of every distinct
+ * element row. A w x h filled rectangle costs w + h (separable; 3 x 3: 6),
+ * the 5 x 5 disc 5 + 3 + 5 = 13; the reference costs up to w * h per pixel.
+ * Scratch: one row per distinct element row.
  */
 #include "dilate_erode_fast.h"
 
