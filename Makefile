@@ -35,7 +35,7 @@ sanitize: deps build-sanitize/build.ninja
 	  ctest --test-dir build-sanitize --output-on-failure -j $(JOBS)
 
 demo: build
-	./build/bin/lumbro-demo --out demo-out
+	./build/bin/visiontool demo --out demo-out
 
 clean:
 	rm -rf build build-sanitize build-bench build-fuzz build-memcheck build-tsan demo-out
