@@ -1,10 +1,12 @@
 # Reliability passes (docs/RELIABILITY.md):
 #   make fuzz-build   configure build-fuzz/ with clang and build every libFuzzer target
-#   make fuzz         run each target for FUZZ_SECONDS (default 60); FUZZ_TARGETS picks some
+#   make fuzz         run every target for FUZZ_SECONDS (default 60), all at once
+#                     (FUZZ_PARALLEL=0: one after another); FUZZ_TARGETS picks some
 #   make memcheck     the whole test suite under valgrind memcheck (build-memcheck/)
 #   make tsan         the concurrency tests under ThreadSanitizer (build-tsan/)
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS ?=
+FUZZ_PARALLEL ?= 1
 FUZZ_CC ?= clang
 FUZZ_CXX ?= clang++
 # Every error, and definite, indirect and possible leaks, fail a test; -q keeps
@@ -15,8 +17,8 @@ VALGRIND_FLAGS ?= -q --error-exitcode=97 --leak-check=full --show-leak-kinds=def
 # outside valgrind and loads nothing into the test process: left out here.
 MEMCHECK_EXCLUDE ?= ^install\.consumer$$
 # The programs make tsan runs, and the GoogleTest filter it runs them with.
-TSAN_PROGRAMS ?= reliability_ranoke_concurrency
-TSAN_TESTS ?= *Concurrency*
+TSAN_PROGRAMS ?= reliability_ranoke_concurrency reliability_load_unload
+TSAN_TESTS ?= *Concurrency*:*LoadUnload*
 reliability_empty :=
 reliability_space := $(reliability_empty) $(reliability_empty)
 
@@ -34,7 +36,7 @@ fuzz-build: reliability-deps build-fuzz/build.ninja
 	cmake --build build-fuzz --target fuzz_targets -j $(JOBS)
 
 fuzz: fuzz-build
-	bash fuzz/run-fuzzers.sh build-fuzz $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+	FUZZ_PARALLEL=$(FUZZ_PARALLEL) bash fuzz/run-fuzzers.sh build-fuzz $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 # The Release code (-O3) with debug information, every test program run under valgrind
 # (CTest prefixes the emulator to each test's command and to the GoogleTest
