@@ -161,11 +161,22 @@ void CenterLine(FuzzInput& in, int variant) {
     if (direction > 3) FUZZ_CHECK(n == 0, "direction %d found %d points", direction, n);
     FUZZ_CHECK(Same(img.data(), before.data(), before.size()), "centre-line search wrote the image");
     for (size_t i = size_t(n) * recordSize; i < out.size(); ++i) FUZZ_CHECK(out[i] == 0xA5, "record beyond the count");
-    if (variant != 2 && threshold >= 0)
+    // With a threshold of 0 or more every edge lies on pixels the scan read.
+    if (threshold >= 0)
         for (int i = 0; i < n; ++i) {
-            tagPOINT p;
-            std::memcpy(&p, out.data() + size_t(i) * sizeof p, sizeof p);
-            FUZZ_CHECK(p.x >= 0 && p.x < w && p.y >= 0 && p.y < h, "edge point (%d, %d) outside %d x %d", p.x, p.y, w, h);
+            double x, y;
+            if (variant == 2) {
+                usrPOINT p;
+                std::memcpy(&p, out.data() + size_t(i) * sizeof p, sizeof p);
+                x = p.x;
+                y = p.y;
+            } else {
+                tagPOINT p;
+                std::memcpy(&p, out.data() + size_t(i) * sizeof p, sizeof p);
+                x = p.x;
+                y = p.y;
+            }
+            FUZZ_CHECK(x >= 0 && x <= w - 1 && y >= 0 && y <= h - 1, "edge point (%g, %g) outside %d x %d", x, y, w, h);
         }
 }
 
