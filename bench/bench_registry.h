@@ -70,7 +70,7 @@ const vision_host::LoadedLibrary* Library(const char* name);
 // A copy of the frame's gray (or binary) plane and an output plane of the
 // same size, owned by the Call that captures it.
 struct Planes {
-    std::vector<uint8_t> src, dst;
+    Bytes src, dst;
     int width = 0, height = 0;
 };
 std::shared_ptr<Planes> GrayPlanes(const Frame& f);

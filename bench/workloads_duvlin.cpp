@@ -35,7 +35,7 @@ bool Member(const Morph& m, int dx, int dy) {
 }
 
 // What the operation gives at (x, y), away from the region's border.
-int Expected(const Morph& m, const std::vector<uint8_t>& in, int width, int x, int y) {
+int Expected(const Morph& m, const Bytes& in, int width, int x, int y) {
     const int h = m.size / 2;
     int hi = 0, lo = 255;
     for (int dy = -h; dy <= h; ++dy)

@@ -55,8 +55,8 @@ Side OursLineFit() {
 
 constexpr double kDiscX = 100.4, kDiscY = 99.6, kDiscRadius = 66.0;
 
-std::vector<uint8_t> DiscImage(const Frame& f) {
-    std::vector<uint8_t> img(size_t(f.width) * size_t(f.height), 0);
+Bytes DiscImage(const Frame& f) {
+    Bytes img(size_t(f.width) * size_t(f.height), 0);
     for (int y = 0; y < f.height; ++y)
         for (int x = 0; x < f.width; ++x) {
             const double dx = x - kDiscX, dy = y - kDiscY;
@@ -79,7 +79,7 @@ Side OursCircleFit() {
         param.radiusHigh = 0.75;
         param.outlierWeight = -1.0;
         set(&param);
-        auto img = std::make_shared<std::vector<uint8_t>>(DiscImage(f));
+        auto img = std::make_shared<Bytes>(DiscImage(f));
         const tagRECT rect{0, 0, f.width - 1, f.height - 1};
         CheckOnce("FDV_CircleFitting", f, [&] {
             Require(fit(rect, img->data(), f.width) == 1, "the disc was not fitted");

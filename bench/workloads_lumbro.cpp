@@ -44,7 +44,7 @@ Roi CentralRoi(const Frame& f) {
 }
 
 // out is 0 / 255 with both levels, 255 exactly where gray >= some threshold.
-void RequireThresholded(const std::vector<uint8_t>& gray, const std::vector<uint8_t>& out) {
+void RequireThresholded(const Bytes& gray, const Bytes& out) {
     int darkest255 = 256, brightest0 = -1;
     for (size_t k = 0; k < out.size(); ++k) {
         Require(out[k] == 0 || out[k] == 255, "an output pixel is neither 0 nor 255");

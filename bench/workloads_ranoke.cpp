@@ -100,7 +100,7 @@ int RotateAt(const Frame& f, int x, int y, double degrees) {
     return int(((1 - fy) * at(ix, iy) + fy * at(ix, iy + 1)) * (1 - fx) +
                ((1 - fy) * at(ix + 1, iy) + fy * at(ix + 1, iy + 1)) * fx + 0.5);
 }
-std::vector<uint8_t> Equalized(const Frame& f) {
+Bytes Equalized(const Frame& f) {
     uint32_t h[256] = {}, cum[256] = {};
     for (uint8_t g : f.gray) ++h[g];
     int lo = 0;
@@ -108,7 +108,7 @@ std::vector<uint8_t> Equalized(const Frame& f) {
     uint32_t run = 0;
     for (int j = lo; j < 256; ++j) cum[j] = run += h[j];
     const uint64_t n = f.gray.size();
-    std::vector<uint8_t> out(f.gray.size());
+    Bytes out(f.gray.size());
     for (size_t k = 0; k < out.size(); ++k) {
         const int g = f.gray[k];
         out[k] = uint8_t((255 * uint64_t(cum[g]) - (h[g] + h[lo]) / 2) / n);
@@ -243,11 +243,11 @@ Side OursUnion() {
         if (!lib) return {};
         auto* fn = Export<decltype(RNK_UnionImage)>(*lib, "RNK_UnionImage");
         auto p = GrayPlanes(f);
-        auto other = std::make_shared<std::vector<uint8_t>>(f.binary);
+        auto other = std::make_shared<Bytes>(f.binary);
         auto call = [p, other, fn] { fn(p->src.data(), other->data(), p->width, p->height, p->dst.data()); };
         CheckOnce("RNK_UnionImage", f, [&] {
             Require(fn(p->src.data(), other->data(), p->width, p->height, p->dst.data()) == 1, "result code not 1");
-            std::vector<uint8_t> want(f.gray.size());
+            Bytes want(f.gray.size());
             for (size_t k = 0; k < want.size(); ++k) want[k] = std::max(f.gray[k], f.binary[k]);
             Require(p->dst == want, "the union differs from the pixel-wise maximum");
         });
@@ -313,7 +313,7 @@ Side CvThinning() {
 Side CvUnion() {
     return [](const Frame& f) -> Call {
         auto p = GrayPlanes(f);
-        auto other = std::make_shared<std::vector<uint8_t>>(f.binary);
+        auto other = std::make_shared<Bytes>(f.binary);
         return [p, other] {
             M a = SrcMat(*p), d = DstMat(*p), b(p->height, p->width, CV_8UC1, other->data());
             cv::max(a, b, d);
