@@ -1,21 +1,25 @@
 /*
  * tool_runner.h - what the visiontool tests share: running the built program
- * in a scratch folder, and writing and reading the image files it works on
- * (written here with libpng directly, independently of the tool's own code).
+ * in a scratch folder, checking its refusals, drawing fixtures, and writing
+ * and reading the image files it works on (written here with libpng
+ * directly, independently of the tool's own code).
  */
 #ifndef VISIONTOOL_TESTS_TOOL_RUNNER_H
 #define VISIONTOOL_TESTS_TOOL_RUNNER_H
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <png.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -90,6 +94,26 @@ inline Result RunTool(const ScratchDir& dir, const std::vector<std::string>& arg
     return r;
 }
 
+// A run's exit code and both outputs, for failure messages.
+inline std::string Message(const Result& r) {
+    return "exit " + std::to_string(r.code) + "\nstdout: " + r.out + "\nstderr: " + r.err;
+}
+
+// Command-line arguments as one line, for SCOPED_TRACE.
+inline std::string Joined(const std::vector<std::string>& args) {
+    std::string text;
+    for (const auto& a : args) text += a + " ";
+    return text;
+}
+
+// A refused run: the exit code, and one line on standard error holding
+// `message`.
+inline void ExpectRefusal(const Result& r, int code, const std::string& message) {
+    EXPECT_EQ(r.code, code) << Message(r);
+    EXPECT_NE(r.err.find(message), std::string::npos) << Message(r);
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+}
+
 // Files left in `dir` (the tool's temporary files would show up here).
 inline std::vector<std::string> FilesIn(const fs::path& dir) {
     std::vector<std::string> names;
@@ -101,6 +125,14 @@ struct Gray {
     int width = 0, height = 0;
     std::vector<uint8_t> pixels;
 };
+
+// A w x h image whose pixel (x, y) is f(x, y).
+inline Gray Draw(int w, int h, const std::function<uint8_t(double, double)>& f) {
+    Gray g{w, h, std::vector<uint8_t>(size_t(w) * size_t(h))};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) g.pixels[size_t(y) * size_t(w) + size_t(x)] = f(x, y);
+    return g;
+}
 
 inline std::string PgmBytes(const Gray& g) {
     std::string s = "P5\n" + std::to_string(g.width) + " " + std::to_string(g.height) + "\n255\n";

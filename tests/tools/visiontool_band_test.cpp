@@ -12,11 +12,10 @@ namespace {
 
 using nlohmann::json;
 using vt_test::Gray;
+using vt_test::Message;
 using vt_test::Result;
 using vt_test::RunTool;
 using vt_test::ScratchDir;
-
-std::string Message(const Result& r) { return "exit " + std::to_string(r.code) + "\nstdout: " + r.out + "\nstderr: " + r.err; }
 
 // A bright 200 x 150 frame with a dark band of `width` pixels, measured
 // along the rows, whose left edge starts at `at` and moves by `tilt` pixels
@@ -55,9 +54,7 @@ TEST(VisiontoolBand, MeasuresTheWidthOfBandsInBothOrientations) {
         {{"tilted_h.png", "--roi", "20,30,130,160", "--orientation", "1", "--sample", "2"}, 24, -0.04, 1.5},
     };
     for (const Case& c : cases) {
-        std::string text;
-        for (const auto& a : c.args) text += a + " ";
-        SCOPED_TRACE(text);
+        SCOPED_TRACE(vt_test::Joined(c.args));
         std::vector<std::string> args = {"band", "--json"};
         args.insert(args.end(), c.args.begin(), c.args.end());
         Result r = RunTool(dir, args);
@@ -119,15 +116,11 @@ TEST(VisiontoolBand, BadInputIsRefused) {
         {{"wide.pgm", "--roi", "0,0,10,0"}, 2, "at most 8192 x 8192"},
     };
     for (const Case& c : cases) {
-        std::string text;
-        for (const auto& a : c.args) text += a + " ";
-        SCOPED_TRACE(text);
+        SCOPED_TRACE(vt_test::Joined(c.args));
         std::vector<std::string> args = {"band"};
         args.insert(args.end(), c.args.begin(), c.args.end());
         Result r = RunTool(dir, args);
-        EXPECT_EQ(r.code, c.code) << Message(r);
-        EXPECT_NE(r.err.find(c.message), std::string::npos) << Message(r);
-        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        vt_test::ExpectRefusal(r, c.code, c.message);
         EXPECT_FALSE(std::filesystem::exists(dir / "o.png"));
     }
 }

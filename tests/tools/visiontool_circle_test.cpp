@@ -12,19 +12,12 @@
 namespace {
 
 using nlohmann::json;
+using vt_test::Draw;
 using vt_test::Gray;
+using vt_test::Message;
 using vt_test::Result;
 using vt_test::RunTool;
 using vt_test::ScratchDir;
-
-std::string Message(const Result& r) { return "exit " + std::to_string(r.code) + "\nstdout: " + r.out + "\nstderr: " + r.err; }
-
-Gray Draw(int w, int h, const std::function<uint8_t(double, double)>& f) {
-    Gray g{w, h, std::vector<uint8_t>(size_t(w) * size_t(h))};
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) g.pixels[size_t(y) * size_t(w) + size_t(x)] = f(x, y);
-    return g;
-}
 
 constexpr double kCx = 60.3, kCy = 49.6;
 
@@ -44,9 +37,7 @@ TEST(VisiontoolCircle, FitsCentreAndRadiusOfADiscWithinHalfAPixel) {
         {{"gray.png", "--method", "ls-edge", "--threshold", "200"}},
     };
     for (const Case& c : cases) {
-        std::string text;
-        for (const auto& a : c.args) text += a + " ";
-        SCOPED_TRACE(text);
+        SCOPED_TRACE(vt_test::Joined(c.args));
         std::vector<std::string> args = {"circle", "--json"};
         args.insert(args.end(), c.args.begin(), c.args.end());
         Result r = RunTool(dir, args);
@@ -146,15 +137,11 @@ TEST(VisiontoolCircle, BadInputIsRefused) {
         {{"missing.pgm"}, 1, "cannot read missing.pgm"},
     };
     for (const Case& c : cases) {
-        std::string text;
-        for (const auto& a : c.args) text += a + " ";
-        SCOPED_TRACE(text);
+        SCOPED_TRACE(vt_test::Joined(c.args));
         std::vector<std::string> args = {"circle"};
         args.insert(args.end(), c.args.begin(), c.args.end());
         Result r = RunTool(dir, args);
-        EXPECT_EQ(r.code, c.code) << Message(r);
-        EXPECT_NE(r.err.find(c.message), std::string::npos) << Message(r);
-        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        vt_test::ExpectRefusal(r, c.code, c.message);
         EXPECT_FALSE(std::filesystem::exists(dir / "o.png"));
     }
 }

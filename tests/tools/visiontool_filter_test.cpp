@@ -13,11 +13,10 @@ namespace {
 
 using nlohmann::json;
 using vt_test::Gray;
+using vt_test::Message;
 using vt_test::Result;
 using vt_test::RunTool;
 using vt_test::ScratchDir;
-
-std::string Message(const Result& r) { return "exit " + std::to_string(r.code) + "\nstdout: " + r.out + "\nstderr: " + r.err; }
 
 TEST(VisiontoolFilter, OutputEqualsDirectLibraryCalls) {
     vision_host::LoadedLibrary rnk(vision_test::LibraryPath("Ranoke"));
@@ -89,9 +88,7 @@ TEST(VisiontoolFilter, OutputEqualsDirectLibraryCalls) {
          [&](Gray s) { rnk.GetCxx<decltype(RNK_FillImageBoundary)>("RNK_FillImageBoundary")(s.pixels.data(), w, h, 0, 128); return s; }},
     };
     for (const Case& c : cases) {
-        std::string text;
-        for (const auto& a : c.args) text += a + " ";
-        SCOPED_TRACE(text);
+        SCOPED_TRACE(vt_test::Joined(c.args));
         std::vector<std::string> args = {"filter", c.args[0], "out.pgm", "--json"};
         args.insert(args.end(), c.args.begin() + 1, c.args.end());
         Result r = RunTool(dir, args);
@@ -137,15 +134,11 @@ TEST(VisiontoolFilter, BadInputIsRefused) {
         {{"--op", "fill", "--from", "0", "--to", "256"}, 2, "--to"},
     };
     for (const Case& c : cases) {
-        std::string text;
-        for (const auto& a : c.args) text += a + " ";
-        SCOPED_TRACE(text);
+        SCOPED_TRACE(vt_test::Joined(c.args));
         std::vector<std::string> args = {"filter", "in.pgm", "out.png"};
         args.insert(args.end(), c.args.begin(), c.args.end());
         Result r = RunTool(dir, args);
-        EXPECT_EQ(r.code, c.code) << Message(r);
-        EXPECT_NE(r.err.find(c.message), std::string::npos) << Message(r);
-        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        vt_test::ExpectRefusal(r, c.code, c.message);
         EXPECT_FALSE(std::filesystem::exists(dir / "out.png"));
     }
 

@@ -12,11 +12,10 @@ namespace {
 
 using nlohmann::json;
 using vt_test::Gray;
+using vt_test::Message;
 using vt_test::Result;
 using vt_test::RunTool;
 using vt_test::ScratchDir;
-
-std::string Message(const Result& r) { return "exit " + std::to_string(r.code) + "\nstdout: " + r.out + "\nstderr: " + r.err; }
 
 // A black w x h image with white rectangles [x0, x1) x [y0, y1).
 Gray Squares(int w, int h, std::initializer_list<std::array<int, 4>> boxes) {
@@ -113,8 +112,7 @@ TEST(VisiontoolMorph, OutputEqualsDirectLibraryCalls) {
          }},
     };
     for (const Case& c : cases) {
-        std::string text;
-        for (const auto& a : c.args) text += a + " ";
+        const std::string text = vt_test::Joined(c.args);
         SCOPED_TRACE(text);
         std::vector<std::string> args = {"morph", c.args[0], "out.pgm"};
         args.insert(args.end(), c.args.begin() + 1, c.args.end());
@@ -162,15 +160,12 @@ TEST(VisiontoolMorph, BadInputIsRefused) {
         {{"--op", "dilate", "--gray", "--foreground", "9"}, 2, "binary mode only"},
     };
     for (const Case& c : cases) {
-        std::string text;
-        for (const auto& a : c.args) text += a + " ";
+        const std::string text = vt_test::Joined(c.args);
         SCOPED_TRACE(text);
         std::vector<std::string> args = {"morph", "in.pgm", "out.png"};
         args.insert(args.end(), c.args.begin(), c.args.end());
         Result r = RunTool(dir, args);
-        EXPECT_EQ(r.code, c.code) << Message(r);
-        EXPECT_NE(r.err.find(c.message), std::string::npos) << Message(r);
-        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        vt_test::ExpectRefusal(r, c.code, c.message);
         EXPECT_FALSE(std::filesystem::exists(dir / "out.png"));
     }
 }

@@ -13,6 +13,7 @@ namespace {
 
 using nlohmann::json;
 using vt_test::Gray;
+using vt_test::Message;
 using vt_test::Result;
 using vt_test::RunTool;
 using vt_test::ScratchDir;
@@ -32,8 +33,6 @@ Gray Bimodal(int w, int h, int low, int high, double sigma, uint32_t seed) {
 }
 
 Gray Random(int w, int h, uint32_t seed) { return Gray{w, h, vision_test::RandomImage(w, h, seed)}; }
-
-std::string Message(const Result& r) { return "exit " + std::to_string(r.code) + "\nstdout: " + r.out + "\nstderr: " + r.err; }
 
 // ---- Known results -------------------------------------------------------
 
@@ -107,9 +106,7 @@ TEST(VisiontoolThreshold, OutputEqualsDirectLibraryCalls) {
     const Gray img = Random(37, 21, 11);
     vt_test::WriteGrayPng(dir / "in.png", img);
     for (const Case& c : cases) {
-        std::string text;
-        for (const auto& a : c.args) text += a + " ";
-        SCOPED_TRACE(text);
+        SCOPED_TRACE(vt_test::Joined(c.args));
         std::vector<std::string> args = {"threshold", "in.png", "out.pgm", "--json"};
         args.insert(args.end(), c.args.begin(), c.args.end());
         Result r = RunTool(dir, args);
@@ -312,18 +309,14 @@ TEST(VisiontoolRefusals, BadInputIsRefusedWithOneClearLineAndNoOutput) {
         {{"in.pgm", "out.png", "--libdir", "missing"}, 2, "--libdir"},
     };
     for (const Case& c : cases) {
-        std::string text;
-        for (const auto& a : c.args) text += a + " ";
-        SCOPED_TRACE(text);
+        SCOPED_TRACE(vt_test::Joined(c.args));
         std::vector<std::string> args = {"threshold"};
         args.insert(args.end(), c.args.begin(), c.args.end());
         Result r = RunTool(dir, args);
-        EXPECT_EQ(r.code, c.code) << Message(r);
-        EXPECT_NE(r.err.find(c.message), std::string::npos) << Message(r);
+        vt_test::ExpectRefusal(r, c.code, c.message);
         EXPECT_TRUE(r.out.empty()) << r.out;
         EXPECT_FALSE(std::filesystem::exists(dir / "out.png"));
         EXPECT_EQ(vt_test::FilesIn(dir.path()).size(), 16u) << "a refused run left a file behind";
-        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         EXPECT_EQ(r.err.rfind("visiontool: ", 0), 0u) << r.err;
     }
 }
