@@ -47,8 +47,9 @@ void RunSide(benchmark::State& state, const Side& side, FrameSize size) {
 // them once, so it moves as many bytes as the operation must. The destination
 // sits 64 bytes past the source's offset within a 4 KiB page: glibc's memcpy
 // copies mid-sized blocks with `rep movsb`, which on some processors runs ten
-// times slower when source and destination share their page offset, and the
-// baseline is meant to show the memory's speed, not that case.
+// times slower when the destination's page offset is a few bytes past the
+// source's, and the baseline is meant to show the memory's speed, not that
+// case.
 Side MemcpySide(ByteCount bytes) {
     return [bytes](const Frame& f) -> Call {
         const size_t n = std::max<size_t>(1, bytes(f) / 2);

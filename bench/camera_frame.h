@@ -17,9 +17,11 @@ namespace vision_bench {
 // Image memory starts on a page boundary, as a camera driver's or a large
 // malloc'd (mmap'd) frame buffer does. Left to malloc, two image planes of the
 // same mid size allocated one after the other sit 16 bytes apart in their page
-// offset, and glibc's memcpy from one to the other (its `rep movsb` path) then
-// runs about ten times slower on this processor: an accident of allocation
-// order that would fall on whichever side copies its input first.
+// offset, and glibc's memcpy from the first to the second (its `rep movsb`
+// path, slow on this processor when the destination's offset within its page
+// is 1 to 31 bytes past the source's) then runs about twelve times slower: an
+// accident of allocation order that would fall on whichever side copies its
+// input first.
 template <typename T>
 struct PageAligned {
     using value_type = T;
