@@ -2,6 +2,7 @@
 // library calls, image formats in and out, and every refusal.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <nlohmann/json.hpp>
 #include <random>
 
@@ -230,6 +231,72 @@ TEST(VisiontoolBatch, FolderGivesOneJsonLinePerImageAndReportsBadOnes) {
     Result two = RunTool(dir, {"threshold", "in/a.pgm", "in/c.png", "nofolder"});
     EXPECT_EQ(two.code, 2);
     EXPECT_NE(two.err.find("must be an existing folder"), std::string::npos) << two.err;
+}
+
+// Every measuring subcommand: a table per image by default (separated by a
+// blank line), one JSON object per line with --json.
+TEST(VisiontoolBatch, EverySubcommandPrintsATableOrOneJsonLinePerImage) {
+    ScratchDir dir;
+    std::filesystem::create_directory(dir / "in");
+    std::filesystem::create_directory(dir / "out");
+    const auto disc = [](double x, double y) { return std::hypot(x - 30.5, y - 24.5) <= 12.0 ? 255 : 0; };
+    vt_test::WriteFile(dir / "in/a.pgm", vt_test::PgmBytes(vt_test::Draw(60, 50, disc)));
+    vt_test::WriteGrayPng(dir / "in/b.png", vt_test::Draw(60, 50, disc));
+    const std::vector<std::vector<std::string>> commands = {
+        {"band", "in", "--roi", "2,2,57,47"},
+        {"chain", "in"},
+        {"circle", "in"},
+        {"edges", "in", "--rect", "2,2,57,47", "--threshold", "50"},
+        {"threshold", "in", "out"},
+        {"morph", "in", "out", "--op", "dilate"},
+        {"filter", "in", "out", "--op", "median"},
+    };
+    for (const auto& args : commands) {
+        SCOPED_TRACE(vt_test::Joined(args));
+        std::vector<std::string> with_json = args;
+        with_json.push_back("--json");
+        Result r = RunTool(dir, with_json);
+        ASSERT_EQ(r.code, 0) << Message(r);
+        std::istringstream lines(r.out);
+        std::vector<std::string> images;
+        for (std::string line; std::getline(lines, line);) images.push_back(json::parse(line).at("image"));
+        EXPECT_EQ(images, (std::vector<std::string>{"in/a.pgm", "in/b.png"}));
+        EXPECT_TRUE(r.err.empty()) << "no progress line without a terminal: " << r.err;
+
+        Result table = RunTool(dir, args);
+        ASSERT_EQ(table.code, 0) << Message(table);
+        EXPECT_EQ(table.out.rfind("image ", 0), 0u) << table.out;
+        const size_t gap = table.out.find("\n\nimage ");
+        ASSERT_NE(gap, std::string::npos) << table.out;
+        EXPECT_NE(table.out.find("in/a.pgm\n"), std::string::npos) << table.out;
+        EXPECT_GT(table.out.find("in/b.png\n"), gap) << table.out;
+        EXPECT_FALSE(json::accept(table.out));
+    }
+}
+
+// With standard error on a terminal (a pseudo-terminal from util-linux's
+// script), a run over several images keeps a progress line there; standard
+// output still carries only the records.
+TEST(VisiontoolBatch, ProgressLineOnATerminal) {
+    if (std::system("script --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "script (util-linux) not installed";
+    ScratchDir dir;
+    std::filesystem::create_directory(dir / "in");
+    vt_test::WriteFile(dir / "in/a.pgm", vt_test::PgmBytes(Random(12, 10, 1)));
+    vt_test::WriteFile(dir / "in/b.pgm", vt_test::PgmBytes(Random(12, 10, 2)));
+    const std::string command = "cd '" + dir.path().string() + "' && script -qec \"'" VISIONTOOL_PATH
+                                "' chain in --json > records.txt\" /dev/null < /dev/null > terminal.txt";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string terminal = vt_test::ReadFile(dir / "terminal.txt");
+    const size_t first = terminal.find("[1/2] in/a.pgm"), second = terminal.find("[2/2] in/b.pgm");
+    EXPECT_NE(first, std::string::npos) << terminal;
+    EXPECT_NE(second, std::string::npos) << terminal;
+    EXPECT_LT(first, second);
+    // The line is cleared at the end, so the terminal is left as it was.
+    EXPECT_EQ(terminal.substr(terminal.size() - 4), "\r\033[K") << terminal;
+    std::istringstream lines(vt_test::ReadFile(dir / "records.txt"));
+    int records = 0;
+    for (std::string line; std::getline(lines, line); ++records) EXPECT_TRUE(json::parse(line).contains("count"));
+    EXPECT_EQ(records, 2);
 }
 
 // ---- Refusals ------------------------------------------------------------
