@@ -35,42 +35,82 @@ Gray Band(double at, double width, double tilt, bool horizontal, uint32_t seed) 
     return g;
 }
 
-// The library places the refined edges on whole samples of its profile, so
-// the distance comes out within its one-pixel resolution of the true width.
-TEST(VisiontoolBand, MeasuresTheWidthOfBandsInBothOrientations) {
-    ScratchDir dir;
-    vt_test::WriteFile(dir / "vertical.pgm", vt_test::PgmBytes(Band(80, 30, 0.0, false, 1)));
-    vt_test::WriteGrayPng(dir / "horizontal.png", Band(70, 24, 0.0, true, 2));
-    vt_test::WriteFile(dir / "tilted.pgm", vt_test::PgmBytes(Band(80, 30, 0.05, false, 3)));
-    vt_test::WriteGrayPng(dir / "tilted_h.png", Band(70, 24, -0.04, true, 4));
-    struct Case {
-        std::vector<std::string> args;
-        double width, tilt, tolerance;
-    } cases[] = {
-        {{"vertical.pgm", "--roi", "40,20,170,130", "--sample", "1"}, 30, 0.0, 1.01},
-        {{"vertical.pgm", "--roi", "40,20,170,130", "--sample", "3"}, 30, 0.0, 1.01},
-        {{"horizontal.png", "--roi", "20,30,130,160", "--orientation", "1", "--sample", "1"}, 24, 0.0, 1.01},
-        {{"tilted.pgm", "--roi", "40,20,170,130", "--sample", "1"}, 30, 0.05, 1.5},
-        {{"tilted_h.png", "--roi", "20,30,130,160", "--orientation", "1", "--sample", "2"}, 24, -0.04, 1.5},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(vt_test::Joined(c.args));
-        std::vector<std::string> args = {"band", "--json"};
-        args.insert(args.end(), c.args.begin(), c.args.end());
+struct BandCase {
+    const char* file;
+    double at, width, tilt;
+    bool horizontal;
+    std::vector<std::string> args;  // ROI and orientation
+};
+
+const BandCase kBands[] = {
+    {"vertical.pgm", 80, 30, 0.0, false, {"--roi", "40,20,170,130"}},
+    {"horizontal.png", 70, 24, 0.0, true, {"--roi", "20,30,130,160", "--orientation", "1"}},
+    {"tilted.pgm", 80, 30, 0.05, false, {"--roi", "40,20,170,130"}},
+    {"tilted_h.png", 70, 24, -0.04, true, {"--roi", "20,30,130,160", "--orientation", "1"}},
+};
+
+// One find-marker run with refinement on (both step kinds, edge method 0)
+// and the given sampling method on every band drawn with the given noise.
+std::vector<json> MeasureBands(const ScratchDir& dir, const std::string& sample, uint32_t seed) {
+    std::vector<json> results;
+    for (const BandCase& b : kBands) {
+        const Gray g = Band(b.at, b.width, b.tilt, b.horizontal, seed);
+        if (std::string(b.file).find(".png") != std::string::npos)
+            vt_test::WriteGrayPng(dir / b.file, g);
+        else
+            vt_test::WriteFile(dir / b.file, vt_test::PgmBytes(g));
+        std::vector<std::string> args = {"band", b.file, "--json", "--edge-kind", "2", "--edge-method", "0",
+                                         "--sample", sample};
+        args.insert(args.end(), b.args.begin(), b.args.end());
+        SCOPED_TRACE(vt_test::Joined(args) + " seed " + std::to_string(seed));
         Result r = RunTool(dir, args);
-        ASSERT_EQ(r.code, 0) << Message(r);
-        const json j = json::parse(r.out);
-        ASSERT_TRUE(j.at("found").get<bool>()) << r.out;
-        const double perpendicular = c.width * std::cos(std::atan(c.tilt));
-        EXPECT_NEAR(j.at("distance").get<double>(), perpendicular, c.tolerance);
-        // The centre line runs midway between the edges.
-        const auto mid = [&](const char* line) {
-            const json& l = j.at(line);
-            return (l.at("start")[0].get<double>() + l.at("end")[0].get<double>()) / 2 +
-                   (l.at("start")[1].get<double>() + l.at("end")[1].get<double>()) / 2;
-        };
-        EXPECT_NEAR(mid("centre_line"), (mid("first_edge") + mid("second_edge")) / 2, 1.0);
+        EXPECT_EQ(r.code, 0) << Message(r);
+        results.push_back(r.code == 0 ? json::parse(r.out) : json::object());
     }
+    return results;
+}
+
+double Perpendicular(const BandCase& b) { return b.width * std::cos(std::atan(b.tilt)); }
+
+// With cubic-patch sampling the refined edges land on the band's pixel
+// boundaries: the distance is the width across the band within half a
+// pixel, whatever the noise, and the centre line runs midway between the
+// edges.
+TEST(VisiontoolBand, MeasuresTheWidthWithinHalfAPixelInBothOrientations) {
+    ScratchDir dir;
+    for (uint32_t seed = 1; seed <= 4; ++seed) {
+        const std::vector<json> results = MeasureBands(dir, "3", seed);
+        for (size_t i = 0; i < results.size(); ++i) {
+            SCOPED_TRACE(std::string(kBands[i].file) + " seed " + std::to_string(seed));
+            const json& j = results[i];
+            ASSERT_TRUE(j.value("found", false)) << j.dump();
+            EXPECT_NEAR(j.at("distance").get<double>(), Perpendicular(kBands[i]), 0.5);
+            const auto mid = [&](const char* line) {
+                const json& l = j.at(line);
+                return (l.at("start")[0].get<double>() + l.at("end")[0].get<double>()) / 2 +
+                       (l.at("start")[1].get<double>() + l.at("end")[1].get<double>()) / 2;
+            };
+            EXPECT_NEAR(mid("centre_line"), (mid("first_edge") + mid("second_edge")) / 2, 1.0);
+        }
+    }
+}
+
+// The other sampling methods also place the refined edges on whole steps of
+// the profile, but the noise moves them by whole steps: the distance is a
+// whole number of pixels, a few pixels from the width at most.
+TEST(VisiontoolBand, OtherSamplingMethodsGiveWholeStepWidths) {
+    ScratchDir dir;
+    for (const char* sample : {"0", "1", "2"})
+        for (uint32_t seed = 1; seed <= 4; ++seed) {
+            const std::vector<json> results = MeasureBands(dir, sample, seed);
+            for (size_t i = 0; i < results.size(); ++i) {
+                SCOPED_TRACE(std::string(kBands[i].file) + " --sample " + sample + " seed " + std::to_string(seed));
+                ASSERT_TRUE(results[i].value("found", false)) << results[i].dump();
+                const double d = results[i].at("distance").get<double>();
+                EXPECT_NEAR(d, std::round(d), 1e-6);
+                EXPECT_NEAR(d, Perpendicular(kBands[i]), 3.0);
+            }
+        }
 }
 
 TEST(VisiontoolBand, OverlayAndARegionWithoutABand) {
