@@ -10,19 +10,32 @@
  * and whenever 2^31 pixels have been counted so no counter can overflow. A
  * region that spans whole rows is counted as one run. Cost: one load-add-store
  * per pixel, O(pixels + 256 * kTables); no dependence on the gray values.
- * The reference form counts pixel by pixel into one table; both give the same
+ * That increment is what bounds the count, so regions of 2^17 pixels and more
+ * are counted a pair of neighbouring pixels at a time instead: one increment
+ * per two pixels of a 256 x 256 table of 32-bit pair counts (256 KiB, taken
+ * from the heap; neighbouring pixels of a camera image differ little, so the
+ * cells in use stay few and cached), whose row and column sums are the
+ * histogram. Cost: half a load-add-store per pixel plus about 65 k additions
+ * and a 256 KiB clear per call, O(pixels + 65536). Where the table cannot be
+ * allocated the tables count.
+ * The reference form counts pixel by pixel into one table; all give the same
  * counts.
  */
 #include "histogram.h"
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <new>
 
 namespace lumbro {
 namespace {
 
 constexpr int kTables = 8;
-constexpr uint64_t kFlushEvery = uint64_t(1) << 31;
+constexpr size_t kPairCells = 256 * 256;
+// From this many pixels on the pair table pays for clearing and summing its
+// 256 KiB (about 8 us); smaller regions are counted into the tables.
+constexpr int64_t kPairsFrom = int64_t(1) << 17;
 
 struct Tables {
     uint32_t t[kTables][256];
@@ -56,20 +69,101 @@ void CountRun(Tables& tables, const uint8_t* p, size_t n) {
     for (; i < n; ++i) ++t[i & (kTables - 1)][p[i]];
 }
 
+// Counts n pixels at p as n / 2 pairs of neighbours into the pair table, cell
+// g0 + 256 g1 (or g1 + 256 g0: the sums below treat both bytes alike, so the
+// byte order of the word loads does not matter); an odd last pixel goes into
+// single.
+void CountPairRun(uint32_t* pairs, uint32_t single[256], const uint8_t* p, size_t n) {
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        uint64_t a, b;
+        std::memcpy(&a, p + i, 8);
+        std::memcpy(&b, p + i + 8, 8);
+        ++pairs[a & 0xFFFF];
+        ++pairs[(a >> 16) & 0xFFFF];
+        ++pairs[(a >> 32) & 0xFFFF];
+        ++pairs[a >> 48];
+        ++pairs[b & 0xFFFF];
+        ++pairs[(b >> 16) & 0xFFFF];
+        ++pairs[(b >> 32) & 0xFFFF];
+        ++pairs[b >> 48];
+    }
+    for (; i + 2 <= n; i += 2) ++pairs[p[i] + 256u * p[i + 1]];
+    if (i < n) ++single[p[i]];
+}
+
+// Adds the pair table to counts: cell lo + 256 hi holds one pixel of value lo
+// and one of value hi per pair, so counts[hi] gains the sum of row hi and
+// counts[lo] the sum of column lo. No sum exceeds the number of pairs counted
+// since the last flush, below 2^31. A vector V of 32-bit sums at a time;
+// inlined into each dispatch target so that it is compiled for it.
+typedef uint32_t Sums4 __attribute__((vector_size(16)));
+typedef uint32_t Sums8 __attribute__((vector_size(32)));
+
+template <typename V>
+__attribute__((always_inline)) inline void SumPairsBody(const uint32_t* pairs, int64_t counts[256]) {
+    constexpr int kLanes = int(sizeof(V) / sizeof(uint32_t));
+    V columns[256 / kLanes] = {};
+    for (int hi = 0; hi < 256; ++hi) {
+        const uint32_t* row = pairs + 256 * hi;
+        V even = {}, odd = {};
+        for (int j = 0; j < 256 / kLanes; j += 2) {
+            V a, b;
+            std::memcpy(&a, row + kLanes * j, sizeof a);
+            std::memcpy(&b, row + kLanes * (j + 1), sizeof b);
+            columns[j] += a;
+            columns[j + 1] += b;
+            even += a;
+            odd += b;
+        }
+        even += odd;
+        uint32_t sum = 0;
+        for (int k = 0; k < kLanes; ++k) sum += even[k];
+        counts[hi] += sum;
+    }
+    for (int j = 0; j < 256 / kLanes; ++j)
+        for (int k = 0; k < kLanes; ++k) counts[kLanes * j + k] += columns[j][k];
+}
+
+void SumPairsSse2(const uint32_t* pairs, int64_t counts[256]) { SumPairsBody<Sums4>(pairs, counts); }
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2"))) void SumPairsAvx2(const uint32_t* pairs, int64_t counts[256]) {
+    SumPairsBody<Sums8>(pairs, counts);
+}
+#endif
+
+// Sums with AVX2 where the processor has it, else (or when sse2Only) with SSE2.
+void SumPairs(const uint32_t* pairs, int64_t counts[256], bool sse2Only) {
+#if defined(__x86_64__) || defined(__i386__)
+    if (!sse2Only && __builtin_cpu_supports("avx2")) {
+        SumPairsAvx2(pairs, counts);
+        return;
+    }
+#endif
+    SumPairsSse2(pairs, counts);
+}
+
+// Counts runs of pixels into the interleaved tables, or, when given a
+// cleared pair table, into it (and tables_.t[0] for odd run ends).
 class Counter {
 public:
-    explicit Counter(int64_t counts[256]) : counts_(counts) {
+    Counter(int64_t counts[256], uint32_t* pairs, bool sse2Only, uint64_t flushEvery)
+        : counts_(counts), pairs_(pairs), sse2Only_(sse2Only), flushEvery_(std::max<uint64_t>(flushEvery, 1)) {
         std::fill(counts_, counts_ + 256, int64_t(0));
         std::memset(&tables_, 0, sizeof tables_);
     }
     void Add(const uint8_t* p, size_t n) {
         while (n > 0) {
-            const size_t m = size_t(std::min<uint64_t>(n, kFlushEvery - pending_));
-            CountRun(tables_, p, m);
+            const size_t m = size_t(std::min<uint64_t>(n, flushEvery_ - pending_));
+            if (pairs_)
+                CountPairRun(pairs_, tables_.t[0], p, m);
+            else
+                CountRun(tables_, p, m);
             pending_ += m;
             p += m;
             n -= m;
-            if (pending_ == kFlushEvery) Flush();
+            if (pending_ == flushEvery_) FlushAndClear();
         }
     }
     void Flush() {
@@ -79,11 +173,20 @@ public:
             counts_[k] += sum;
         }
         std::memset(&tables_, 0, sizeof tables_);
+        if (pairs_ && pending_ > 0) SumPairs(pairs_, counts_, sse2Only_);
         pending_ = 0;
+    }
+    // Flush, and clear the pair table for more counting.
+    void FlushAndClear() {
+        Flush();
+        if (pairs_) std::memset(pairs_, 0, kPairCells * sizeof *pairs_);
     }
 
 private:
     int64_t* counts_;
+    uint32_t* pairs_;
+    bool sse2Only_;
+    uint64_t flushEvery_;
     Tables tables_;
     uint64_t pending_ = 0;
 };
@@ -98,8 +201,14 @@ void CountHistogramReference(const uint8_t* source, const PixelRegion& region, i
     }
 }
 
-void CountHistogram(const uint8_t* source, const PixelRegion& region, int64_t counts[256]) {
-    Counter counter(counts);
+void CountHistogram(const uint8_t* source, const PixelRegion& region, int64_t counts[256], CountingPath path,
+                    uint64_t flushEvery) {
+    // The pair table, when used and when it can be had; else the tables.
+    std::unique_ptr<uint32_t[]> pairs;
+    if (path == CountingPath::kPairs || path == CountingPath::kPairsSse2 ||
+        (path == CountingPath::kAuto && region.PixelCount() >= kPairsFrom))
+        pairs.reset(new (std::nothrow) uint32_t[kPairCells]());
+    Counter counter(counts, pairs.get(), path == CountingPath::kPairsSse2, std::min(flushEvery, kCountFlushInterval));
     if (region.Empty()) return;
     const size_t n = size_t(region.x1 - region.x0);
     if (region.x0 == 0 && region.x1 == region.stride) {

@@ -11,9 +11,19 @@
 
 namespace lumbro {
 
+// How CountHistogram counts: by region size (kAuto), or forced to the
+// interleaved tables or the pair table (its sums with the widest vectors the
+// processor has, or with SSE2 only), so that tests cover each on any region.
+enum class CountingPath { kAuto, kTables, kPairs, kPairsSse2 };
+
+// Counters are summed into the 64-bit counts at least every this many pixels
+// (tests pass a small interval to exercise the intermediate sums).
+constexpr uint64_t kCountFlushInterval = uint64_t(1) << 31;
+
 // counts[k] := the number of pixels of the region with gray value k.
 // Reference form: CountHistogramReference.
-void CountHistogram(const uint8_t* source, const PixelRegion& region, int64_t counts[256]);
+void CountHistogram(const uint8_t* source, const PixelRegion& region, int64_t counts[256],
+                    CountingPath path = CountingPath::kAuto, uint64_t flushEvery = kCountFlushInterval);
 void CountHistogramReference(const uint8_t* source, const PixelRegion& region, int64_t counts[256]);
 
 }  // namespace lumbro

@@ -105,21 +105,51 @@ TEST(LumbroKernels, FastQuantizedBinarizationEqualsReferenceForEveryShift) {
 
 TEST(LumbroKernels, FastHistogramEqualsReference) {
     // Random gray values, a narrow gray range, and one value throughout (every
-    // pixel into the same bin of each interleaved table).
+    // pixel into the same bin of each interleaved table, the same pair cell);
+    // each counting path, with the final sums only and with intermediate sums
+    // after every few pixels (odd intervals split pairs across them).
+    using lumbro::CountingPath;
+    const CountingPath paths[] = {CountingPath::kAuto, CountingPath::kTables, CountingPath::kPairs,
+                                  CountingPath::kPairsSse2};
+    const uint64_t intervals[] = {lumbro::kCountFlushInterval, 17, 64};
     for (const Case& c : kSizes) {
         const vision_test::Image images[] = {
             vision_test::RandomImage(c.w, c.h, uint32_t(c.w * 17 + c.h)),
             vision_test::RandomImage(c.w, c.h, uint32_t(c.h), 120, 123),
             vision_test::Image(size_t(c.w) * c.h, 255)};
         for (const auto& img : images)
-            for (const auto& r : RegionsOf(c.w, c.h)) {
-                int64_t fast[256], ref[256];
-                std::fill(fast, fast + 256, -1);
-                lumbro::CountHistogram(img.data(), r, fast);
-                lumbro::CountHistogramReference(img.data(), r, ref);
-                ASSERT_TRUE(std::equal(fast, fast + 256, ref)) << c.w << "x" << c.h;
-            }
+            for (const auto& r : RegionsOf(c.w, c.h))
+                for (CountingPath path : paths)
+                    for (uint64_t every : intervals) {
+                        int64_t fast[256], ref[256];
+                        std::fill(fast, fast + 256, -1);
+                        lumbro::CountHistogram(img.data(), r, fast, path, every);
+                        lumbro::CountHistogramReference(img.data(), r, ref);
+                        ASSERT_TRUE(std::equal(fast, fast + 256, ref))
+                            << c.w << "x" << c.h << " path " << int(path) << " every " << every;
+                    }
     }
+}
+
+TEST(LumbroKernels, HistogramOfLargeRegionsEqualsReference) {
+    // Regions from 2^17 pixels on take the pair table by default: whole rows
+    // merged into one run, an odd-width region of partial rows, one odd row.
+    const int w = 641, h = 409;
+    const vision_test::Image noise = vision_test::RandomImage(w, h, 99);
+    vision_test::Image smooth(size_t(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) smooth[size_t(y) * w + x] = uint8_t((x / 3 + y / 2 + (x * y) % 5) & 0xFF);
+    using lumbro::PixelRegion;
+    const PixelRegion regions[] = {PixelRegion::Clip(w, h, 0, 0, w, h), PixelRegion::Clip(w, h, 1, 3, w, h - 1),
+                                   PixelRegion::Clip(w, h, 0, 7, w, 8)};
+    const vision_test::Image* images[] = {&noise, &smooth};
+    for (const vision_test::Image* img : images)
+        for (const auto& r : regions) {
+            int64_t fast[256], ref[256];
+            lumbro::CountHistogram(img->data(), r, fast);
+            lumbro::CountHistogramReference(img->data(), r, ref);
+            ASSERT_TRUE(std::equal(fast, fast + 256, ref)) << r.x0 << "," << r.y0 << " .. " << r.x1 << "," << r.y1;
+        }
 }
 
 TEST(LumbroKernels, IntermeansCountEqualsCountingInFloats) {
