@@ -27,6 +27,8 @@
  * column maximum, eight more min/max operations a pixel on byte vectors. The
  * reference form sorts the nine values with the exported quicksort.
  * The 5 x 5 weighted mean is a direct sum, O(25) a pixel.
+ * The filters that leave the source's border in dst copy only that frame
+ * and write the inside once, so each dst byte is stored once.
  */
 #include "smoothing.h"
 
@@ -46,6 +48,31 @@ namespace {
 void CopyImage(const uint8_t* src, uint8_t* dst, int width, int height) {
     const size_t n = PixelCount(width, height);
     if (n > 0) std::memcpy(dst, src, n);
+}
+
+// Copies the frame of `border` pixels of src to dst: the first and last
+// `border` rows and columns, the whole image when no pixel lies inside it.
+// With the inside then written by the filter, dst holds what copying all of
+// src first and filtering over it gives (src and dst do not overlap), without
+// writing the inside twice, and without a whole-image memcpy, which glibc's
+// `rep movsb` runs several times slower when dst lies a few bytes past src in
+// its 4 KiB page.
+void CopyFrame(const uint8_t* src, uint8_t* dst, int width, int height, int border) {
+    if (width <= 2 * border || height <= 2 * border) {
+        CopyImage(src, dst, width, height);
+        return;
+    }
+    const size_t rows = size_t(border) * size_t(width);
+    std::memcpy(dst, src, rows);
+    const ptrdiff_t bottom = PixelOffset(0, height - border, width);
+    std::memcpy(dst + bottom, src + bottom, rows);
+    for (int y = border; y < height - border; ++y) {
+        const ptrdiff_t row = PixelOffset(0, y, width);
+        for (int x = 0; x < border; ++x) {
+            dst[row + x] = src[row + x];
+            dst[row + width - 1 - x] = src[row + width - 1 - x];
+        }
+    }
 }
 
 constexpr int kWeights5x5[5][5] = {
@@ -80,7 +107,7 @@ inline void GatherNeighbourhood(const uint8_t* src, int width, int x, int y, int
 }
 
 void MedianFilter(const uint8_t* src, int width, int height, uint8_t* dst) {
-    CopyImage(src, dst, width, height);
+    CopyFrame(src, dst, width, height, 1);
     MedianInterior(src, dst, width, height);
 }
 
@@ -386,12 +413,12 @@ void RNK_Smoothing(unsigned char* src, unsigned char* dst, int width, int height
 }
 
 void RNK_SmoothingII(unsigned char* src, unsigned char* dst, int width, int height) {
-    CopyImage(src, dst, width, height);
+    CopyFrame(src, dst, width, height, 1);
     BinomialInterior(src, dst, width, height);
 }
 
 void RNK_Smoothing5x5(unsigned char* src, unsigned char* dst, int width, int height) {
-    CopyImage(src, dst, width, height);
+    CopyFrame(src, dst, width, height, 2);
     Weighted5x5(src, dst, width, height);
 }
 

@@ -15,6 +15,7 @@
 #include "filters_sharpening.h"
 #include "filters_statistics.h"
 #include "host_test.h"
+#include "ranoke.h"
 #include "smoothing.h"
 #include "transforms.h"
 
@@ -110,6 +111,35 @@ TEST(RanokeKernels, BinomialEqualsReference) {
         ranoke::filters::BinomialInterior(src.data(), fast.data(), s.w, s.h);
         ranoke::filters::BinomialInteriorReference(src.data(), ref.data(), s.w, s.h);
         ASSERT_EQ(fast, ref) << s.w << "x" << s.h << " " << what;
+    });
+}
+
+// The filters that keep the source's border: dst is src copied whole, with
+// the inside then filtered, whatever dst held before.
+TEST(RanokeKernels, BorderKeepingFiltersEqualCopyThenReference) {
+    ForImages(70, [](const Image& src, Size s, const std::string& what) {
+        Image copy = src;
+        unsigned char* in = copy.data();
+        Image binomial(src.size(), 13), median(src.size(), 13), weighted(src.size(), 13);
+        RNK_SmoothingII(in, binomial.data(), s.w, s.h);
+        RNK_MedianFilter(in, s.w, s.h, median.data());
+        RNK_Smoothing5x5(in, weighted.data(), s.w, s.h);
+        Image refBinomial = src, refMedian = src, refWeighted = src;
+        ranoke::filters::BinomialInteriorReference(src.data(), refBinomial.data(), s.w, s.h);
+        ranoke::filters::MedianInteriorReference(src.data(), refMedian.data(), s.w, s.h);
+        static const int kWeights[5][5] = {
+            {1, 4, 6, 4, 1}, {4, 6, 24, 6, 4}, {6, 24, 36, 24, 6}, {4, 6, 24, 6, 4}, {1, 4, 6, 4, 1}};
+        for (int y = 2; y < s.h - 2; ++y)
+            for (int x = 2; x < s.w - 2; ++x) {
+                int v = 0;
+                for (int j = -2; j <= 2; ++j)
+                    for (int i = -2; i <= 2; ++i) v += kWeights[j + 2][i + 2] * src[size_t(y + j) * s.w + x + i];
+                refWeighted[size_t(y) * s.w + x] = uint8_t(int(v * 0.00392156862745098 + 0.5));
+            }
+        ASSERT_EQ(binomial, refBinomial) << s.w << "x" << s.h << " " << what;
+        ASSERT_EQ(median, refMedian) << s.w << "x" << s.h << " " << what;
+        ASSERT_EQ(weighted, refWeighted) << s.w << "x" << s.h << " " << what;
+        ASSERT_EQ(copy, src) << "the source changed";
     });
 }
 
