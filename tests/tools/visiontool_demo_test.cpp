@@ -1,6 +1,7 @@
 // visiontool demo: the report with measured and true values, and its pictures.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "tool_runner.h"
@@ -36,6 +37,23 @@ TEST(VisiontoolDemo, ReportsEachMeasurementNearItsTruthAndWritesThePictures) {
         EXPECT_EQ(image.format, std::string(name) == "overlay.png" ? unsigned(PNG_FORMAT_RGB) : unsigned(PNG_FORMAT_GRAY));
         png_image_free(&image);
     }
+
+    // The same report as one JSON object.
+    Result j = RunTool(dir, {"demo", "--out", "pictures", "--json"});
+    ASSERT_EQ(j.code, 0) << j.out << j.err;
+    const nlohmann::json report = nlohmann::json::parse(j.out);
+    EXPECT_TRUE(report.at("ring_fitted").get<bool>());
+    int measured = 0;
+    for (const auto& [name, m] : report.at("measurements").items()) {
+        if (!m.contains("true") || !m.at("true").is_number()) continue;
+        EXPECT_NEAR(m.at("measured").get<double>(), m.at("true").get<double>(), 2.0) << name;
+        ++measured;
+    }
+    EXPECT_EQ(measured, 8) << j.out;
+    const auto threshold = report.at("measurements").at("ring_threshold");
+    EXPECT_GE(threshold.at("measured").get<int>(), threshold.at("true")[0].get<int>());
+    EXPECT_LE(threshold.at("measured").get<int>(), threshold.at("true")[1].get<int>());
+    EXPECT_EQ(report.at("pictures").size(), 5u);
 
     vt_test::WriteFile(dir / "file", "x");
     Result bad = RunTool(dir, {"demo", "--out", "file"});

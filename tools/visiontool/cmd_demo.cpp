@@ -8,7 +8,10 @@
  *   Duvlin  opening of the binary     Fendral robust circle fit, axes, inner
  *   Ranoke  Sobel edge image                  radius and ring width
  *
- *   visiontool demo [--out DIR]
+ *   visiontool demo [--out DIR] [--json]
+ *
+ * With --json the report is one JSON object: each measurement with its
+ * measured and true value, and the pictures written.
  */
 #include <sys/stat.h>
 
@@ -26,6 +29,7 @@
 #include "fendral.h"
 #include "image_io.h"
 #include "lumbro.h"
+#include "output.h"
 #include "overlay.h"
 #include "ranoke.h"
 #include "tool_error.h"
@@ -61,6 +65,7 @@ GrayImage SynthesizeFrame() {
 
 struct DemoCommand {
     std::string out = "demo-out";
+    bool json = false;
 
     int Run(Tool& tool) {
         struct stat st;
@@ -77,10 +82,25 @@ struct DemoCommand {
         const Library& ranoke = tool.libraries.Open("Ranoke");
 
         GrayImage frame = SynthesizeFrame();
-        std::printf("visiontool demo: %d x %d frame, band and ring; pictures in %s/\n\n", kW, kH, out.c_str());
-        std::printf("%-28s %12s %12s\n", "measurement", "measured", "true");
-        auto row = [](const char* what, double measured, double truth) {
-            std::printf("%-28s %12.2f %12.2f\n", what, measured, truth);
+        Record report;
+        report["frame"] = {kW, kH};
+        Record measurements = Record::object();
+        if (!json) {
+            std::printf("visiontool demo: %d x %d frame, band and ring; pictures in %s/\n\n", kW, kH, out.c_str());
+            std::printf("%-28s %12s %12s\n", "measurement", "measured", "true");
+        }
+        // "band width (Vesmar)" is the key "band_width" in the JSON report.
+        auto key = [](const char* what) {
+            std::string k(what);
+            k = k.substr(0, k.find(" ("));
+            for (char& c : k) c = c == ' ' ? '_' : c;
+            return k;
+        };
+        auto row = [&](const char* what, double measured, double truth) {
+            if (json)
+                measurements[key(what)] = Record{{"measured", measured}, {"true", truth}};
+            else
+                std::printf("%-28s %12.2f %12.2f\n", what, measured, truth);
         };
 
         // Vesmar: one find-marker run on a ROI around the band.
@@ -118,7 +138,10 @@ struct DemoCommand {
                                                           ring_rect.bottom + 1, LUMBRO_METHOD_OTSU);
         int otsu = 0;
         lumbro.Get<decltype(GetThreshParam)>("GetThreshParam")(LUMBRO_PARAM_THRESHOLD, &otsu, nullptr);
-        std::printf("%-28s %12d %12s\n", "ring threshold (Lumbro)", otsu, "150..235");
+        if (json)
+            measurements["ring_threshold"] = Record{{"measured", otsu}, {"true", {150, 235}}};
+        else
+            std::printf("%-28s %12d %12s\n", "ring threshold (Lumbro)", otsu, "150..235");
 
         GrayImage opened(kW, kH, 0);
         MORPH_PARAM mp{kW, kH, 3, 3, DUVLIN_SHAPE_RECTANGLE, 255, 0, 0, 1, 0, 0, kW - 1, kH - 1};
@@ -158,15 +181,18 @@ struct DemoCommand {
             width_median = lengths.empty() ? 0 : lengths[lengths.size() / 2];
             row("ring width (Fendral)", width_median, kRingOuter - kRingInner);
         } else {
-            std::printf("%-28s %12s\n", "ring (Fendral)", "not fitted");
+            if (!json) std::printf("%-28s %12s\n", "ring (Fendral)", "not fitted");
         }
 
         // Ranoke: Sobel edge image of the whole frame.
         GrayImage edges(kW, kH, 0);
         ranoke.GetCxx<decltype(RNK_Sobel)>("RNK_Sobel")(frame.pixels.data(), edges.pixels.data(),
-                                                        tagRECT{0, 0, kW - 1, kH - 1}, kW, 40);
+                                                        tagRECT{0, 0, kW, kH}, kW, 40);
         long long edge_pixels = std::count(edges.pixels.begin(), edges.pixels.end(), 255);
-        std::printf("%-28s %12lld\n", "edge pixels (Ranoke)", edge_pixels);
+        if (json)
+            measurements["edge_pixels"] = Record{{"measured", edge_pixels}};
+        else
+            std::printf("%-28s %12lld\n", "edge pixels (Ranoke)", edge_pixels);
 
         Overlay o(frame);
         o.Rect(band_roi, kYellow);
@@ -186,7 +212,16 @@ struct DemoCommand {
         WriteImage(out + "/opened.png", opened);
         WriteImage(out + "/edges.png", edges);
         o.Save(out + "/overlay.png");
-        std::printf("\nwrote %s/frame.png, binary.png, opened.png, edges.png, overlay.png\n", out.c_str());
+        if (json) {
+            report["measurements"] = measurements;
+            report["ring_fitted"] = fitted;
+            Record& pictures = report["pictures"] = Record::array();
+            for (const char* name : {"frame.png", "binary.png", "opened.png", "edges.png", "overlay.png"})
+                pictures.push_back(out + "/" + name);
+            std::printf("%s\n", report.dump().c_str());
+        } else {
+            std::printf("\nwrote %s/frame.png, binary.png, opened.png, edges.png, overlay.png\n", out.c_str());
+        }
         return kExitOk;
     }
 };
@@ -206,6 +241,7 @@ void AddDemoCommand(CLI::App& app, Tool& tool) {
     sub->add_option("--out", cmd->out, "folder for the pictures (created if missing)")
         ->type_name("DIR")
         ->capture_default_str();
+    sub->add_flag("--json", cmd->json, "print the report as one JSON object (measured and true values)");
     sub->callback([cmd, &tool] { tool.action = [cmd, &tool] { return cmd->Run(tool); }; });
 }
 
