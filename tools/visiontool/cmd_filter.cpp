@@ -65,7 +65,8 @@ const std::vector<FilterOp>& Ops() {
         {"thin-once", "one thinning iteration (--rect)", {}, {"--rect"}},
         {"rotate", "rotation by D degrees counter-clockwise about the centre", {"--degrees"}, {}},
         {"zoom", "bilinear zoom in by integer factors XxY", {"--factor"}, {}},
-        {"zoom-out", "zoom out: keep every X-th column and Y-th row", {"--step"}, {}},
+        {"zoom-out", "zoom out: keep every X-th column and Y-th row (columns after the last whole\n"
+                     "    step of X are left out)", {"--step"}, {}},
         {"fill", "replace the runs of value --from that touch the border by --to", {"--from", "--to"}, {}},
     };
     return ops;
@@ -276,7 +277,7 @@ struct FilterCommand {
 void AddFilterCommand(CLI::App& app, Tool& tool) {
     auto cmd = std::make_shared<FilterCommand>();
     std::string ops_help =
-        "Ranoke's image filters and transforms: smoothing, sharpening, edge images, thinning, zoom.\n"
+        "Ranoke's filters: smoothing, median, sharpening, equalisation, edge images, thinning, zoom.\n"
         "One image in, one image out (several inputs or folders go into the folder OUT).\n"
         "Operations:";
     std::vector<std::string> names;
