@@ -20,7 +20,13 @@
  * grayscale path for mixed values runs plain 16-bit loops that the compiler
  * vectorises. Each kernel is built for AVX2 and for baseline x86-64 (SSE2)
  * and the processor's features pick one at run time. The copy of the input
- * into the region is fused into the pass that writes it.
+ * into the region is fused into the pass that writes it. Binary erosion by
+ * an odd element whose members lie in three adjacent columns (a filled
+ * 3 x n rectangle) takes, in the AVX2 build, one pass per row with nothing
+ * stored between steps: the member rows are combined for the block of 32
+ * columns ahead and the left and right neighbours come from byte shuffles of
+ * the blocks around (per pixel: n compares and ANDs, two shuffles, and the
+ * blend, each over 32 bytes).
  *
  * Cost per pixel of the region, in byte operations divided by the vector
  * width: seHeight (every element row combines its input row once) plus the
@@ -402,6 +408,89 @@ __attribute__((always_inline)) inline void BinaryErodeRows(const uint8_t* in, co
     }
 }
 
+// Erosion by an odd element whose members all lie in the columns ox - 1, ox
+// and ox + 1 of the rows they occupy (a filled 3 x n rectangle, a 3 x 1
+// line), in one pass per anchor row with nothing stored between steps: the
+// member rows are combined column by column for one block of 32 columns
+// ahead, and the neighbours left and right of each column are taken from the
+// blocks before and after by two byte shuffles. Blocks at the row's ends,
+// where a neighbouring block would leave the row, combine the three shifted
+// columns from their own loads. Returns false (nothing written) for any other
+// element or a region too narrow for it.
+__attribute__((always_inline)) inline bool ErodeThreeColumns(const uint8_t* in, const uint8_t* base, uint8_t* out,
+                                                             int32_t stride, const Region& roi,
+                                                             const ElementView& se, int32_t foreground,
+                                                             int32_t background) {
+    if ((se.width & 1) == 0 || (se.height & 1) == 0 || foreground < 0 || foreground > 255) return false;
+    const BinaryFrame f = FrameOf(roi, se);
+    if (f.ox < 1 || f.jhi - f.jlo < 3 * kLanes || f.Empty()) return false;
+    int32_t memberRows[64];
+    int32_t nRows = 0;
+    for (int32_t r = 0; r < se.height; ++r) {
+        // the row must hold exactly the three inner columns, or no member
+        int32_t count = 0;
+        bool three = true;
+        for (int32_t c = 0; c < se.width; ++c) {
+            const bool member = se.At(r, c) == 1;
+            count += member ? 1 : 0;
+            if (member != (c >= f.ox - 1 && c <= f.ox + 1)) three = false;
+        }
+        if (count == 0) continue;
+        if (!three || nRows == 64) return false;
+        memberRows[nRows++] = r;
+    }
+    if (nRows == 0) return false;
+    const int32_t W = roi.Width();
+    const uint8_t fg = uint8_t(foreground), bg = LowByte(background);
+    const Bytes fgv = Splat(fg), bgv = Splat(bg);
+    const Bytes toLeft = {31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46,
+                          47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62};
+    const Bytes toRight = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
+                           17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32};
+    const uint8_t* rowPtr[64];
+    for (int32_t y = roi.top; y <= roi.bottom; ++y) {
+        const int32_t i = y - roi.top;
+        const uint8_t* b = base + Index(roi.left, y, stride);
+        uint8_t* o = out + Index(roi.left, y, stride);
+        if (i < f.ilo || i >= f.ihi) {
+            KeepBase(b, o, W);
+            continue;
+        }
+        for (int32_t k = 0; k < nRows; ++k) rowPtr[k] = in + Index(roi.left, y + memberRows[k] - f.oy, stride);
+        const uint8_t* src = in + Index(roi.left, y, stride);
+        KeepBase(b, o, f.jlo);
+        ByCount(size_t(nRows), [&](auto n) __attribute__((always_inline)) {
+            const Pointers<decltype(n)::value> r(rowPtr, size_t(nRows));
+            // 0xFF where every member row is foreground at columns x .. x + 31
+            const auto column = [&](int32_t x) __attribute__((always_inline)) {
+                Bytes acc = Equal(Load(r[0] + x), fgv);
+                for (size_t k = 1; k < r.Count(); ++k) acc &= Equal(Load(r[k] + x), fgv);
+                return acc;
+            };
+            const auto emit = [&](int32_t j, Bytes fit) __attribute__((always_inline)) {
+                const Bytes erodes = Equal(Load(src + j), fgv) & ~fit;
+                Store(o + j, bg == 0 ? (Load(b + j) & ~erodes) : Blend(erodes, bgv, Load(b + j)));
+            };
+            const int32_t lo = f.jlo, hi = f.jhi;  // hi <= W - 1: the block after j ends at j + 64 <= hi + 1
+            emit(lo, column(lo - 1) & column(lo) & column(lo + 1));
+            int32_t j = lo + kLanes;
+            Bytes prev = column(lo), cur = column(j);
+            for (; j + 2 * kLanes <= hi + 1; j += kLanes) {
+                const Bytes next = column(j + kLanes);
+                emit(j, __builtin_shuffle(prev, cur, toLeft) & cur & __builtin_shuffle(cur, next, toRight));
+                prev = cur;
+                cur = next;
+            }
+            for (; j < hi; j += kLanes) {
+                const int32_t x = std::min(j, hi - kLanes);
+                emit(x, column(x - 1) & column(x) & column(x + 1));
+            }
+        });
+        KeepBase(b + f.jhi, o + f.jhi, W - f.jhi);
+    }
+    return true;
+}
+
 enum class Extreme { kMax, kMin };
 
 // Every element value equal to e (a filled rectangle): separable. Per
@@ -545,10 +634,17 @@ DUVLIN_KERNEL_PAIR(BinaryDilate,
                    (const uint8_t* in, const uint8_t* base, uint8_t* out, int32_t stride, const Region& roi,
                     const ElementView& se, int32_t foreground),
                    BinaryDilateRows(in, base, out, stride, roi, se, foreground))
-DUVLIN_KERNEL_PAIR(BinaryErode,
-                   (const uint8_t* in, const uint8_t* base, uint8_t* out, int32_t stride, const Region& roi,
-                    const ElementView& se, int32_t foreground, int32_t background),
-                   BinaryErodeRows(in, base, out, stride, roi, se, foreground, background))
+// The AVX2 erosion takes the in-register form for three member columns.
+__attribute__((target("avx2"))) void BinaryErodeAvx2(const uint8_t* in, const uint8_t* base, uint8_t* out,
+                                                     int32_t stride, const Region& roi, const ElementView& se,
+                                                     int32_t foreground, int32_t background) {
+    if (!ErodeThreeColumns(in, base, out, stride, roi, se, foreground, background))
+        BinaryErodeRows(in, base, out, stride, roi, se, foreground, background);
+}
+void BinaryErodeBaseline(const uint8_t* in, const uint8_t* base, uint8_t* out, int32_t stride, const Region& roi,
+                         const ElementView& se, int32_t foreground, int32_t background) {
+    BinaryErodeRows(in, base, out, stride, roi, se, foreground, background);
+}
 DUVLIN_KERNEL_PAIR(GrayDilate,
                    (const uint8_t* in, const uint8_t* base, uint8_t* out, int32_t stride, const Region& roi,
                     const ElementView& se),

@@ -198,6 +198,35 @@ TEST(DuvlinKernels, LargeImagesEqualReference) {
     }
 }
 
+// Erosion by elements whose members lie in three adjacent columns runs in
+// one pass that shifts whole blocks: rows just wide enough for it and one
+// column less, block ends at every offset, and elements that only look alike.
+TEST(DuvlinKernels, ThreeColumnErosionEqualsReference) {
+    const std::vector<Element> elements = {
+        Built(duvlin::kShapeRectangle, 3, 3),
+        Built(duvlin::kShapeRectangle, 3, 1),
+        Built(duvlin::kShapeRectangle, 3, 7),
+        Element{"inner three of 5x3", 5, 3, {0, 1, 1, 1, 0, 2, 1, 1, 1, -1, 0, 1, 1, 1, 0}},
+        Element{"empty first row 3x3", 3, 3, {0, 0, 0, 1, 1, 1, 1, 1, 1}},
+        Element{"hole 3x3", 3, 3, {1, 1, 1, 1, 0, 1, 1, 1, 1}},
+        Element{"two columns 3x3", 3, 3, {1, 1, 0, 1, 1, 0, 1, 1, 0}},
+    };
+    uint32_t seed = 9000;
+    for (int32_t width : {97, 98, 99, 100, 129, 130, 131, 163, 200})
+        for (const Region& roi : {Region{0, 0, width - 1, 12}, Region{3, 2, width - 2, 10}})
+            for (const Element& e : elements)
+                for (auto [fg, bg] : {std::pair{255, 0}, {0, 255}, {77, 300}}) {
+                    const Geometry g{width, 13, roi};
+                    // mostly foreground, so that fits and erosions both occur
+                    Image in = BinaryImage(width, 13, seed++, fg);
+                    for (size_t k = 0; k < in.size(); k += 3) in[k] = uint8_t(fg);
+                    const std::string what = e.name + " width " + std::to_string(width) + " left " +
+                                             std::to_string(roi.left) + " fg " + std::to_string(fg);
+                    for (int32_t copyInput : {1, 0})
+                        ExpectSame(false, Settings(g, e, 0, fg, bg), in, copyInput, seed++, what);
+                }
+}
+
 // One buffer as input and output: both forms read a private copy.
 TEST(DuvlinKernels, SameBufferEqualsReference) {
     const Geometry g{37, 23, {2, 1, 35, 21}};
