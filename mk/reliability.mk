@@ -11,8 +11,11 @@ FUZZ_CC ?= clang
 FUZZ_CXX ?= clang++
 # Every error, and definite, indirect and possible leaks, fail a test; -q keeps
 # clean runs silent, so tests that read a program's standard error see only its own.
+# Programs a test starts are traced too, except script(1), which a tool test
+# uses for a terminal and which leaks memory of its own.
 VALGRIND_FLAGS ?= -q --error-exitcode=97 --leak-check=full --show-leak-kinds=definite,indirect,possible \
-  --errors-for-leak-kinds=definite,indirect,possible --trace-children=yes --num-callers=30
+  --errors-for-leak-kinds=definite,indirect,possible --trace-children=yes \
+  --trace-children-skip=*/script --num-callers=30
 # The install-and-build-a-consumer test compiles and runs programs of its own
 # outside valgrind and loads nothing into the test process: left out here.
 MEMCHECK_EXCLUDE ?= ^install\.consumer$$
