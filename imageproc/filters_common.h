@@ -37,7 +37,10 @@ inline uint8_t ClampToGray(int64_t v) {
 // Hot kernels are compiled twice, for AVX2 and for any x86-64, and the
 // loader picks the form the processor runs; other targets get one form.
 // RANOKE_PORTABLE_KERNELS_ONLY builds the portable forms alone (for tests).
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(RANOKE_PORTABLE_KERNELS_ONLY)
+// ThreadSanitizer builds get the portable forms too: the loader runs the
+// clones' resolvers before the TSan runtime is up, and the program crashes.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(RANOKE_PORTABLE_KERNELS_ONLY) && \
+    !defined(__SANITIZE_THREAD__)
 #define RANOKE_AVX2_KERNELS 1
 #define RANOKE_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
 #else
