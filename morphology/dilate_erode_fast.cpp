@@ -50,6 +50,24 @@ namespace duvlin {
 
 namespace {
 
+// Lane k of the result is lane k - 1 (LeftNeighbours) or k + 1 (RightNeighbours)
+// of the 64 bytes a:b, i.e. each column's left or right neighbour column.
+// GCC and clang spell a constant two-vector shuffle differently.
+#if defined(__clang__)
+#define DUVLIN_LANES_FROM(a, b, o)                                                        \
+    __builtin_shufflevector(a, b, o + 0, o + 1, o + 2, o + 3, o + 4, o + 5, o + 6, o + 7,  \
+                            o + 8, o + 9, o + 10, o + 11, o + 12, o + 13, o + 14, o + 15,  \
+                            o + 16, o + 17, o + 18, o + 19, o + 20, o + 21, o + 22, o + 23, \
+                            o + 24, o + 25, o + 26, o + 27, o + 28, o + 29, o + 30, o + 31)
+#else
+#define DUVLIN_LANES_FROM(a, b, o)                                                         \
+    __builtin_shuffle(a, b,                                                                \
+                      Bytes{o + 0, o + 1, o + 2, o + 3, o + 4, o + 5, o + 6, o + 7, o + 8,   \
+                            o + 9, o + 10, o + 11, o + 12, o + 13, o + 14, o + 15, o + 16,   \
+                            o + 17, o + 18, o + 19, o + 20, o + 21, o + 22, o + 23, o + 24,  \
+                            o + 25, o + 26, o + 27, o + 28, o + 29, o + 30, o + 31})
+#endif
+
 #if defined(__x86_64__) && defined(__GNUC__)
 #define DUVLIN_HAVE_AVX2_PATH 1
 #endif
@@ -80,6 +98,14 @@ __attribute__((always_inline)) inline Bytes Splat(uint8_t x) {
 __attribute__((always_inline)) inline Bytes Equal(Bytes a, Bytes x) { return (Bytes)(a == x); }
 // a where mask is 0xFF, b where it is 0.
 __attribute__((always_inline)) inline Bytes Blend(Bytes mask, Bytes a, Bytes b) { return (a & mask) | (b & ~mask); }
+// Each column's left neighbour (lane k - 1 of prev:cur) and right neighbour
+// (lane k + 1 of cur:next).
+__attribute__((always_inline)) inline Bytes LeftNeighbours(Bytes prev, Bytes cur) {
+    return DUVLIN_LANES_FROM(prev, cur, 31);
+}
+__attribute__((always_inline)) inline Bytes RightNeighbours(Bytes cur, Bytes next) {
+    return DUVLIN_LANES_FROM(cur, next, 1);
+}
 __attribute__((always_inline)) inline Bytes Max(Bytes a, Bytes b) { return a > b ? a : b; }
 __attribute__((always_inline)) inline Bytes Min(Bytes a, Bytes b) { return a < b ? a : b; }
 // clamp(h + e, 0, 255) lane by lane, for -256 <= e <= 256, with the
@@ -443,10 +469,6 @@ __attribute__((always_inline)) inline bool ErodeThreeColumns(const uint8_t* in, 
     const int32_t W = roi.Width();
     const uint8_t fg = uint8_t(foreground), bg = LowByte(background);
     const Bytes fgv = Splat(fg), bgv = Splat(bg);
-    const Bytes toLeft = {31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46,
-                          47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62};
-    const Bytes toRight = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
-                           17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32};
     const uint8_t* rowPtr[64];
     for (int32_t y = roi.top; y <= roi.bottom; ++y) {
         const int32_t i = y - roi.top;
@@ -477,7 +499,7 @@ __attribute__((always_inline)) inline bool ErodeThreeColumns(const uint8_t* in, 
             Bytes prev = column(lo), cur = column(j);
             for (; j + 2 * kLanes <= hi + 1; j += kLanes) {
                 const Bytes next = column(j + kLanes);
-                emit(j, __builtin_shuffle(prev, cur, toLeft) & cur & __builtin_shuffle(cur, next, toRight));
+                emit(j, LeftNeighbours(prev, cur) & cur & RightNeighbours(cur, next));
                 prev = cur;
                 cur = next;
             }
