@@ -8,10 +8,19 @@
  * The union takes the maximum of 32 bytes at a time in vector registers (both
  * inputs are read before the result is stored, so the result may be either
  * input), about one instruction per 32 pixels and bounded by memory speed;
- * its reference form compares byte by byte.
+ * its reference form compares byte by byte. Images of kStreamingMinimum
+ * pixels and more are written with non-temporal stores, which go to memory
+ * without first reading each result line into the cache (a third less
+ * traffic; smaller images, which stay in the cache, are faster without).
  */
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
+
+#if defined(__x86_64__) && !defined(RANOKE_PORTABLE_KERNELS_ONLY)
+#include <immintrin.h>
+#define RANOKE_STREAMING_STORES 1
+#endif
 
 #include "filters_statistics.h"
 
@@ -44,6 +53,44 @@ int CountValue(const uint8_t* image, int stride, const tagRECT& rect, int value)
 
 typedef uint8_t Bytes32 __attribute__((vector_size(32)));
 
+#if defined(RANOKE_STREAMING_STORES)
+// 64 bytes a step, the results stored non-temporally; out + k is 16-byte
+// aligned where the loops start. Returns the bytes done.
+__attribute__((target("avx2"))) size_t MaximumStreamAvx2(const uint8_t* a, const uint8_t* b, uint8_t* out, size_t n) {
+    size_t k = 0;
+    if (reinterpret_cast<uintptr_t>(out) % 32 != 0) {
+        const __m128i x = _mm_max_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a)),
+                                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(b)));
+        _mm_stream_si128(reinterpret_cast<__m128i*>(out), x);
+        k = 16;
+    }
+    for (; k + 64 <= n; k += 64) {
+        const __m256i a0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + k));
+        const __m256i a1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + k + 32));
+        const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + k));
+        const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + k + 32));
+        _mm256_stream_si256(reinterpret_cast<__m256i*>(out + k), _mm256_max_epu8(a0, b0));
+        _mm256_stream_si256(reinterpret_cast<__m256i*>(out + k + 32), _mm256_max_epu8(a1, b1));
+    }
+    _mm_sfence();
+    return k;
+}
+
+size_t MaximumStreamSse2(const uint8_t* a, const uint8_t* b, uint8_t* out, size_t n) {
+    size_t k = 0;
+    for (; k + 32 <= n; k += 32) {
+        const __m128i a0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + k));
+        const __m128i a1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + k + 16));
+        const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + k));
+        const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + k + 16));
+        _mm_stream_si128(reinterpret_cast<__m128i*>(out + k), _mm_max_epu8(a0, b0));
+        _mm_stream_si128(reinterpret_cast<__m128i*>(out + k + 16), _mm_max_epu8(a1, b1));
+    }
+    _mm_sfence();
+    return k;
+}
+#endif
+
 }  // namespace
 
 void MaximumReference(const uint8_t* a, const uint8_t* b, uint8_t* out, size_t n) {
@@ -51,7 +98,7 @@ void MaximumReference(const uint8_t* a, const uint8_t* b, uint8_t* out, size_t n
 }
 
 RANOKE_VECTOR_CLONES
-void Maximum(const uint8_t* a, const uint8_t* b, uint8_t* out, size_t n) {
+void MaximumCached(const uint8_t* a, const uint8_t* b, uint8_t* out, size_t n) {
     size_t k = 0;
     for (; k + 64 <= n; k += 64) {
         Bytes32 a0, a1, b0, b1;
@@ -65,6 +112,27 @@ void Maximum(const uint8_t* a, const uint8_t* b, uint8_t* out, size_t n) {
         std::memcpy(out + k + 32, &a1, 32);
     }
     for (; k < n; ++k) out[k] = a[k] > b[k] ? a[k] : b[k];
+}
+
+void MaximumStreaming(const uint8_t* a, const uint8_t* b, uint8_t* out, size_t n) {
+    size_t k = 0;
+#if defined(RANOKE_STREAMING_STORES)
+    // The head up to a 16-byte boundary of the result goes the cached way.
+    const size_t head = (16 - reinterpret_cast<uintptr_t>(out) % 16) % 16;
+    if (n >= head + 64) {
+        MaximumCached(a, b, out, head);
+        k = head + (__builtin_cpu_supports("avx2") ? MaximumStreamAvx2(a + head, b + head, out + head, n - head)
+                                                   : MaximumStreamSse2(a + head, b + head, out + head, n - head));
+    }
+#endif
+    MaximumCached(a + k, b + k, out + k, n - k);
+}
+
+void Maximum(const uint8_t* a, const uint8_t* b, uint8_t* out, size_t n) {
+    if (n >= kStreamingMinimum)
+        MaximumStreaming(a, b, out, n);
+    else
+        MaximumCached(a, b, out, n);
 }
 
 }  // namespace filters

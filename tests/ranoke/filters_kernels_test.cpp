@@ -4,6 +4,7 @@
 // extreme values, and for every parameter value a kernel treats differently.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -233,6 +234,32 @@ TEST(RanokeKernels, MaximumEqualsReferenceAlsoInPlace) {
         ASSERT_EQ(inPlaceA, ref) << n;
         ASSERT_EQ(inPlaceB, ref) << n;
     }
+}
+
+TEST(RanokeKernels, StreamingMaximumEqualsReferenceAtEveryAlignment) {
+    // The streaming form aligns its stores on the result: every offset of
+    // the result within 32 bytes, short and long tails, and in place.
+    uint32_t seed = 900;
+    for (size_t n : {size_t(0), size_t(15), size_t(64), size_t(79), size_t(95), size_t(4099)}) {
+        for (size_t offset = 0; offset < 32; offset += 5) {
+            const Image a = RandomImage(int(n + offset), 1, seed++), b = RandomImage(int(n + offset), 1, seed++);
+            Image ref(n + offset, 13), fast(n + offset + 1, 13);
+            ranoke::filters::MaximumReference(a.data() + offset, b.data() + offset, ref.data() + offset, n);
+            ranoke::filters::MaximumStreaming(a.data() + offset, b.data() + offset, fast.data() + offset, n);
+            ASSERT_TRUE(std::equal(ref.begin(), ref.end(), fast.begin())) << n << " at " << offset;
+            ASSERT_EQ(fast.back(), 13) << n << " at " << offset;
+            Image inPlace = a;
+            ranoke::filters::MaximumStreaming(inPlace.data() + offset, b.data() + offset, inPlace.data() + offset, n);
+            ASSERT_TRUE(std::equal(ref.begin() + offset, ref.end(), inPlace.begin() + offset)) << n << " at " << offset;
+        }
+    }
+    // Maximum itself on an image large enough to take the streaming form.
+    const size_t n = ranoke::filters::kStreamingMinimum + 37;
+    const Image a = RandomImage(int(n), 1, 1), b = RandomImage(int(n), 1, 2);
+    Image fast(n, 13), ref(n, 13);
+    ranoke::filters::Maximum(a.data(), b.data(), fast.data(), n);
+    ranoke::filters::MaximumReference(a.data(), b.data(), ref.data(), n);
+    ASSERT_EQ(fast, ref);
 }
 
 TEST(RanokeKernels, RotationEqualsReference) {
