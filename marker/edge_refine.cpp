@@ -9,9 +9,15 @@
  * and falling steps of the profile (differences over four samples) give the
  * two new edge lines, drawn through the frame parallel to the probes. When
  * the profile shows no clear pair of steps the coarse edge lines stay.
- * Cost: one probe of the frame's length per pixel of the crossing side.
+ * Cost: one probe of the frame's length per pixel of the crossing side, one
+ * sample per pixel of each probe. With bilinear sampling the frame's
+ * bounding box is first converted to a table of doubles (one conversion per
+ * pixel instead of four per sample).
  */
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "diagnostics.h"
@@ -76,6 +82,9 @@ int LocateProfileEdges(const double* profile, int n, int edgeMethod, int edgeKin
 
 namespace {
 
+// Pixels of the largest frame box given a table (8 MiB of doubles).
+constexpr double kPixelTableLimit = 1 << 20;
+
 // Profile entries whose probe gave no sample take the value of the nearest
 // earlier entry (the first valid one at the start), so they add no step.
 // False when no entry is valid.
@@ -107,6 +116,28 @@ void MeasRect::RefineEdges(int orientation, int edgeKind, int sampleMethod, int 
     std::vector<double> profile(std::size_t(count), 0.0);
     std::vector<char> valid(std::size_t(count), 0);
     SampleSteps steps;  // shared by the probes, which mostly have one sample count
+    // Bilinear probes read the frame's pixels as doubles from a table of its
+    // bounding box (two pixels added round it, clipped to the image),
+    // converted once, up to kPixelTableLimit pixels.
+    PixelTable table;
+    const PixelTable* pixels = nullptr;
+    if (PixelTable::Serves(sampleMethod)) {
+        const MeasLine* sides[4] = {&sideTop, &sideBottom, &sideLeft, &sideRight};
+        double x0 = sides[0]->start.x, x1 = x0, y0 = sides[0]->start.y, y1 = y0;
+        for (const MeasLine* l : sides)
+            for (const MeasPoint& p : {l->start, l->end}) {
+                x0 = std::fmin(x0, p.x), x1 = std::fmax(x1, p.x);
+                y0 = std::fmin(y0, p.y), y1 = std::fmax(y1, p.y);
+            }
+        const double box = (x1 - x0 + 5.0) * (y1 - y0 + 5.0);
+        if (box <= kPixelTableLimit) {
+            auto clip = [](int64_t v, int32_t size) { return int(std::clamp<int64_t>(v, 0, int64_t(size) - 1)); };
+            table.Build(image, width, height, clip(int64_t(vision::TruncToInt(x0)) - 2, width),
+                        clip(int64_t(vision::TruncToInt(y0)) - 2, height), clip(int64_t(vision::TruncToInt(x1)) + 2, width),
+                        clip(int64_t(vision::TruncToInt(y1)) + 2, height));
+            pixels = &table;
+        }
+    }
     MeasLine probe;
     for (int i = 0; i < count; ++i) {
         CrossLineAt(&probe, sideSamples[i].x, sideSamples[i].y, which);
@@ -115,7 +146,7 @@ void MeasRect::RefineEdges(int orientation, int edgeKind, int sampleMethod, int 
         if (need <= 0 || need > probeLimit) continue;
         // The probe's samples and their mean, as Sample and MeanValue give them.
         int64_t sum = 0;
-        const int k = probe.SampleSum(sampleMethod, steps, &sum);
+        const int k = probe.SampleSum(sampleMethod, steps, &sum, pixels);
         if (k <= 0) continue;
         profile[i] = double(sum) / k;
         valid[i] = 1;

@@ -29,6 +29,22 @@ struct SampleSteps {
     void Prepare(int count);
 };
 
+// The gray values of a rectangle of the image as doubles, rows top ..
+// top + rows - 1 and columns left .. left + columns - 1: the bilinear sums
+// of probes lying in it read their pixels from here, converted once.
+struct PixelTable {
+    int left = 0, top = 0, columns = 0, rows = 0;
+    std::vector<double> values;
+    // The inclusive rectangle clipped to the image; empty when nothing is left.
+    void Build(const uint8_t* image, int width, int height, int x0, int y0, int x1, int y1);
+    // Whether every pixel a bilinear sample at a position in [xMin, xMax] x
+    // [yMin, yMax] (all >= 1) reads lies in the table.
+    bool Covers(double xMin, double xMax, double yMin, double yMax) const;
+    // Whether SampleSum reads a table with this sampling method on this
+    // processor (bilinear sampling with AVX2): otherwise building one is waste.
+    static bool Serves(int method);
+};
+
 // Sampling methods of MeasureAt.
 // kSampleNone (any other id) reads no pixel and gives the value 0.
 enum SampleMethod {
@@ -77,7 +93,9 @@ public:
     // Fast form of Sample followed by summing the sample values
     // (probe_sum.cpp): returns the count Sample would return and writes the
     // sum of the values it would write; no sample array.
-    int SampleSum(int method, SampleSteps& steps, int64_t* sum) const;
+    // A table, when given, serves the bilinear samples of a line that lies
+    // in it (same values).
+    int SampleSum(int method, SampleSteps& steps, int64_t* sum, const PixelTable* table = nullptr) const;
 
 private:
     int Pixel(int c, int r) const;  // clamped to the attached image

@@ -14,9 +14,17 @@
  *   - bilinear samples (method 1) are taken four at a time with AVX2 where
  *     the processor has it (checked at run time): the same double operations
  *     in the same order per lane; the two pixels of each row are read as
- *     one 16-bit word at the smaller of the two columns.
+ *     one 16-bit word at the smaller of the two columns;
+ *   - given a PixelTable (the gray values of a rectangle as doubles, built
+ *     once per refinement) that holds every pixel a probe reads, its
+ *     bilinear samples are taken in two passes over blocks of up to 256:
+ *     positions, weights and table indices, then the reads of the two
+ *     neighbouring doubles per row and the sums. The truncations are
+ *     roundings toward zero of positive doubles, the pixels need no
+ *     conversion, and neither pass waits on the other's latencies.
  * Cost: O(length) per probe, one sample per pixel of it; bilinear sampling
- * takes about a sixth of the reference's time.
+ * takes about a sixth of the reference's time, and with the table about
+ * 40 % less again (plus one conversion per pixel of the table).
  */
 #include <cmath>
 #include <cstddef>
@@ -172,6 +180,100 @@ __attribute__((target("avx2"))) int BilinearBlocksAvx2(const uint8_t* image, int
     return i;
 }
 
+// Bilinear samples four at a time from a pixel table, all of them inside
+// the sampling bounds and their pixels in the table: per lane the
+// operations of BilinearInside, with the pixel values read as doubles (no
+// conversions) and the truncations done by rounding toward zero (the
+// positions and v + 0.5 are positive). Returns the samples taken.
+// The pairs (left, right) of table values at four indices: lanes 0 and 2
+// loaded together, 1 and 3 likewise, then split into the left and the
+// right values of the four lanes.
+__attribute__((target("avx2"))) inline void LoadPairs(const double* values, const int32_t* at, __m256d* left,
+                                                      __m256d* right) {
+    const __m256d p02 =
+        _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(values + at[0])), _mm_loadu_pd(values + at[2]), 1);
+    const __m256d p13 =
+        _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(values + at[1])), _mm_loadu_pd(values + at[3]), 1);
+    *left = _mm256_unpacklo_pd(p02, p13);
+    *right = _mm256_unpackhi_pd(p02, p13);
+}
+
+// Bilinear samples from a pixel table, all of them inside the sampling
+// bounds and their pixels in the table: per lane the operations of
+// BilinearInside, with the pixel values read as doubles (no conversions)
+// and the truncations done by rounding toward zero (the positions and
+// v + 0.5 are positive). Two passes over blocks of up to 256 samples: the
+// positions, weights and table indices first, then the reads and sums, so
+// neither pass waits long on the other's latency. Returns the samples
+// taken (a multiple of four).
+__attribute__((target("avx2"))) int BilinearTableAvx2(const PixelTable& table, double sx, double sy, double ex,
+                                                      double ey, const double* t, const double* u, int n,
+                                                      double* sum) {
+    constexpr int kBlock = 256;
+    const __m256d vsx = _mm256_set1_pd(sx), vsy = _mm256_set1_pd(sy);
+    const __m256d vex = _mm256_set1_pd(ex), vey = _mm256_set1_pd(ey);
+    const __m256d one = _mm256_set1_pd(1.0), two = _mm256_set1_pd(2.0), half = _mm256_set1_pd(0.5);
+    const __m256d zero = _mm256_setzero_pd();
+    const __m256d absMask = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffffLL));
+    const __m256d stride = _mm256_set1_pd(double(table.columns));
+    // Table index of (column c, row r): (r - top) * columns + (c - left).
+    const __m256d base = _mm256_set1_pd(-double(table.top) * table.columns - double(table.left));
+    const double* values = table.values.data();
+    alignas(32) double wx[kBlock], wy[kBlock], rightSide[kBlock];
+    alignas(32) int32_t ownAt[kBlock], nearAt[kBlock];
+    __m256d acc = _mm256_setzero_pd();
+    const int whole = n - n % 4;
+    for (int b = 0; b < whole; b += kBlock) {
+        const int m = whole - b < kBlock ? whole - b : kBlock;
+        for (int j = 0; j < m; j += 4) {
+            const __m256d T = _mm256_loadu_pd(t + b + j), U = _mm256_loadu_pd(u + b + j);
+            const __m256d px = _mm256_add_pd(_mm256_mul_pd(vsx, U), _mm256_mul_pd(vex, T));
+            const __m256d py = _mm256_add_pd(_mm256_mul_pd(vsy, U), _mm256_mul_pd(vey, T));
+            const __m256d tx = _mm256_round_pd(px, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+            const __m256d ty = _mm256_round_pd(py, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+            const __m256d fx = _mm256_sub_pd(_mm256_add_pd(tx, half), px);
+            const __m256d fy = _mm256_sub_pd(_mm256_add_pd(ty, half), py);
+            // Neighbour column ix + 1 where fx <= 0, else ix - 1; row iy - 1
+            // where fy >= 0, else iy + 1. The pair of a row starts at the
+            // smaller of the two columns.
+            const __m256d right = _mm256_cmp_pd(fx, zero, _CMP_LE_OQ);
+            const __m256d up = _mm256_cmp_pd(fy, zero, _CMP_GE_OQ);
+            const __m256d first = _mm256_sub_pd(tx, _mm256_andnot_pd(right, one));
+            const __m256d nearRow = _mm256_sub_pd(_mm256_add_pd(ty, one), _mm256_and_pd(up, two));
+            const __m256d own = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(ty, stride), first), base);
+            const __m256d near = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(nearRow, stride), first), base);
+            _mm_store_si128(reinterpret_cast<__m128i*>(ownAt + j), _mm256_cvttpd_epi32(own));
+            _mm_store_si128(reinterpret_cast<__m128i*>(nearAt + j), _mm256_cvttpd_epi32(near));
+            _mm256_store_pd(wx + j, _mm256_and_pd(fx, absMask));
+            _mm256_store_pd(wy + j, _mm256_and_pd(fy, absMask));
+            _mm256_store_pd(rightSide + j, right);
+        }
+        for (int j = 0; j < m; j += 4) {
+            // Pairs (left, right) of lanes 0 and 2, and 1 and 3, then split
+            // into the left and the right values of the four lanes.
+            __m256d ownLeft, ownRight, nearLeft, nearRight;
+            LoadPairs(values, ownAt + j, &ownLeft, &ownRight);
+            LoadPairs(values, nearAt + j, &nearLeft, &nearRight);
+            // The own column is the left one where the neighbour lies to the right.
+            const __m256d right = _mm256_load_pd(rightSide + j);
+            const __m256d pA = _mm256_blendv_pd(nearRight, nearLeft, right);  // P(ix, nr)
+            const __m256d pB = _mm256_blendv_pd(nearLeft, nearRight, right);  // P(nc, nr)
+            const __m256d pC = _mm256_blendv_pd(ownRight, ownLeft, right);    // P(ix, iy)
+            const __m256d pD = _mm256_blendv_pd(ownLeft, ownRight, right);    // P(nc, iy)
+            const __m256d ax = _mm256_load_pd(wx + j), ay = _mm256_load_pd(wy + j);
+            const __m256d rx = _mm256_sub_pd(one, ax), ry = _mm256_sub_pd(one, ay);
+            const __m256d top = _mm256_add_pd(_mm256_mul_pd(rx, pA), _mm256_mul_pd(ax, pB));
+            const __m256d bottom = _mm256_add_pd(_mm256_mul_pd(rx, pC), _mm256_mul_pd(ax, pD));
+            const __m256d v = _mm256_add_pd(_mm256_mul_pd(ay, top), _mm256_mul_pd(ry, bottom));
+            acc = _mm256_add_pd(acc, _mm256_round_pd(_mm256_add_pd(v, half), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC));
+        }
+    }
+    alignas(32) double lanes[4];
+    _mm256_store_pd(lanes, acc);
+    *sum += lanes[0] + lanes[1] + lanes[2] + lanes[3];  // whole numbers far below 2^53: exact
+    return whole;
+}
+
 bool HaveAvx2() { return __builtin_cpu_supports("avx2"); }
 #endif
 
@@ -191,7 +293,51 @@ void SampleSteps::Prepare(int count) {
     }
 }
 
-int MeasLine::SampleSum(int method, SampleSteps& steps, int64_t* sum) const {
+namespace {
+
+// The conversion loop of PixelTable::Build, compiled for the processors
+// that use the table.
+#if VESMAR_HAVE_X86
+__attribute__((target("avx2")))
+#endif
+void ConvertRows(const uint8_t* image, int width, int left, int top, int columns, int rows, double* out) {
+    for (int r = 0; r < rows; ++r) {
+        const uint8_t* row = image + std::size_t(top + r) * std::size_t(width) + std::size_t(left);
+        for (int c = 0; c < columns; ++c) *out++ = row[c];
+    }
+}
+
+}  // namespace
+
+bool PixelTable::Serves(int method) {
+#if VESMAR_HAVE_X86
+    return method == kSampleBilinear && HaveAvx2();
+#else
+    (void)method;
+    return false;
+#endif
+}
+
+void PixelTable::Build(const uint8_t* image, int width, int height, int x0, int y0, int x1, int y1) {
+    left = x0 < 0 ? 0 : x0;
+    top = y0 < 0 ? 0 : y0;
+    const int right = x1 > width - 1 ? width - 1 : x1;
+    const int bottom = y1 > height - 1 ? height - 1 : y1;
+    columns = right >= left ? right - left + 1 : 0;
+    rows = bottom >= top ? bottom - top + 1 : 0;
+    if (image == nullptr || columns == 0 || rows == 0) columns = rows = 0;
+    values.resize(std::size_t(columns) * std::size_t(rows));
+    ConvertRows(image, width, left, top, columns, rows, values.data());
+}
+
+bool PixelTable::Covers(double xMin, double xMax, double yMin, double yMax) const {
+    // A sample at x reads columns trunc(x) - 1 .. trunc(x) + 1, rows alike.
+    return columns > 0 && xMin >= left + 2 && xMax < left + columns - 1 && yMin >= top + 2 &&
+           yMax < top + rows - 1;
+}
+
+int MeasLine::SampleSum(int method, SampleSteps& steps, int64_t* sum, const PixelTable* table) const {
+    (void)table;  // read by the AVX2 form only
     *sum = 0;
     const int n = SampleCount();
     if (n <= 0) return 0;
@@ -215,8 +361,17 @@ int MeasLine::SampleSum(int method, SampleSteps& steps, int64_t* sum) const {
         const double margin = 1e-9 + 1e-12 * big;
         const bool allInside = std::fmin(start.x, end.x) >= 1.0 + margin && std::fmax(start.x, end.x) <= xMax - margin &&
                                std::fmin(start.y, end.y) >= 1.0 + margin && std::fmax(start.y, end.y) <= yMax - margin;
-        i = allInside ? BilinearBlocksAvx2<false>(image, width, start.x, start.y, end.x, end.y, xMax, yMax, t, u, n, &s)
-                      : BilinearBlocksAvx2<true>(image, width, start.x, start.y, end.x, end.y, xMax, yMax, t, u, n, &s);
+        if (allInside && table != nullptr &&
+            table->Covers(std::fmin(start.x, end.x) - margin, std::fmax(start.x, end.x) + margin,
+                          std::fmin(start.y, end.y) - margin, std::fmax(start.y, end.y) + margin)) {
+            double tableSum = 0.0;
+            i = BilinearTableAvx2(*table, start.x, start.y, end.x, end.y, t, u, n, &tableSum);
+            s = int64_t(tableSum);
+        } else {
+            i = allInside ? BilinearBlocksAvx2<false>(image, width, start.x, start.y, end.x, end.y, xMax, yMax, t, u, n, &s)
+                          : BilinearBlocksAvx2<true>(image, width, start.x, start.y, end.x, end.y, xMax, yMax, t, u, n,
+                                                     &s);
+        }
     }
 #endif
     for (; i < n; ++i) {

@@ -139,6 +139,19 @@ TEST(VesmarFastForms, ProbeSumMatchesSampleAndMean) {
             if (k > 0) {
                 EXPECT_EQ(double(sum) / k, MeasLine::MeanValue(out.data(), k));
             }
+            // The same through pixel tables: the whole image, and a random
+            // part of it that may or may not hold the line's pixels.
+            for (int part = 0; part < 2; ++part) {
+                vesmar::PixelTable table;
+                if (part == 0)
+                    table.Build(pixels.data(), w, h, 0, 0, w - 1, h - 1);
+                else
+                    table.Build(pixels.data(), w, h, int(real(-3, w)), int(real(-3, h)), int(real(0, w + 3)),
+                                int(real(0, h + 3)));
+                int64_t tableSum = -1;
+                ASSERT_EQ(l.SampleSum(method, steps, &tableSum, &table), k) << round << " method " << method;
+                ASSERT_EQ(tableSum, expected) << round << " method " << method << " table " << part;
+            }
         }
     }
 }
