@@ -10,12 +10,13 @@
  * left + 2 (bottom - 1 to top + 2). Cost: at most one gradient per ROI pixel.
  *
  * The fast form (CollectEdgePoints, beside the straightforward
- * CollectEdgePointsReference) screens pixels by an integer necessary
- * condition, gx^2 + gy^2 >= 993, along rows 16 at a time with AVX2 (run-time
- * check) or eight at a time with SSE2, and
- * runs the edge test only on the pixels that pass, in an exact integer form
+ * CollectEdgePointsReference) runs the edge test in an exact integer form
  * (squared gradient against a table over the 3 x 3 mean; no root, no
- * division): about one tenth of the reference's time on a noisy background.
+ * division). Along rows it takes 16 pixels at a time with AVX2 (run-time
+ * check), the whole test in vector lanes, ramp included; with SSE2 it
+ * screens eight at a time by the necessary condition gx^2 + gy^2 >= 993 and
+ * tests the pixels that pass one by one. About one tenth of the reference's
+ * time on a noisy background, or less.
  */
 #include <algorithm>
 #include <cmath>
@@ -104,27 +105,47 @@ inline unsigned MayBeEdge8(const uint8_t* up, const uint8_t* row, const uint8_t*
 #endif
 
 #if VESMAR_SCAN_AVX2
-// The same screen for 16 pixels (x + k, k = 0 .. 15) with AVX2; reads
-// columns x - 1 .. x + 16.
+// Sixteen pixels from p on, widened to 16-bit lanes.
 __attribute__((target("avx2"))) inline __m256i Widen16(const uint8_t* p) {
     return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
 }
 
-__attribute__((target("avx2"))) unsigned MayBeEdge16(const uint8_t* up, const uint8_t* row, const uint8_t* down) {
+// The whole edge test of IsEdgePointFast for 16 pixels (x + k, k = 0 ..
+// 15): bit k set when pixel x + k is an edge. In 16-bit lanes: the mean
+// (2 sum + 9) / 18 as (2 sum + 9) * 3641 >> 16 (exact for sums up to
+// 9 * 255), the ramp's integer part 7 + floor(18 (m - 45) / 155) for the
+// mean clamped to 45 .. 200 (the ramp value is a whole number only where
+// this fraction is, so its truncation is this floor), the floor as
+// 16 y * 54121 >> 27 (exact for y up to 18 * 155), and with q one above
+// the integer part the least square 4q (4q - 1) of kEdgeSquare; the squared
+// gradient is compared in 32 bits. Reads columns x - 1 .. x + 16.
+__attribute__((target("avx2"))) unsigned EdgeMask16(const uint8_t* up, const uint8_t* row, const uint8_t* down) {
     const auto at = Widen16;
     const __m256i ul = at(up - 1), uc = at(up), ur = at(up + 1);
-    const __m256i rl = at(row - 1), rr = at(row + 1);
+    const __m256i rl = at(row - 1), rc = at(row), rr = at(row + 1);
     const __m256i dl = at(down - 1), dc = at(down), dr = at(down + 1);
     const __m256i gx = _mm256_sub_epi16(_mm256_add_epi16(_mm256_add_epi16(ur, dr), _mm256_add_epi16(rr, rr)),
                                         _mm256_add_epi16(_mm256_add_epi16(ul, dl), _mm256_add_epi16(rl, rl)));
     const __m256i gy = _mm256_sub_epi16(_mm256_add_epi16(_mm256_add_epi16(dl, dr), _mm256_add_epi16(dc, dc)),
                                         _mm256_add_epi16(_mm256_add_epi16(ul, ur), _mm256_add_epi16(uc, uc)));
-    // Pairs (gx, gy) within each 128-bit half: lanes 0-3 and 8-11, then 4-7 and 12-15.
+    const __m256i sum = _mm256_add_epi16(
+        _mm256_add_epi16(_mm256_add_epi16(_mm256_add_epi16(ul, uc), _mm256_add_epi16(ur, rl)),
+                         _mm256_add_epi16(_mm256_add_epi16(rc, rr), _mm256_add_epi16(dl, dc))),
+        dr);
+    const __m256i twice = _mm256_add_epi16(_mm256_add_epi16(sum, sum), _mm256_set1_epi16(9));
+    const __m256i mean = _mm256_mulhi_epu16(twice, _mm256_set1_epi16(3641));
+    const __m256i clamped = _mm256_min_epi16(_mm256_max_epi16(mean, _mm256_set1_epi16(45)), _mm256_set1_epi16(200));
+    const __m256i y16 = _mm256_mullo_epi16(_mm256_sub_epi16(clamped, _mm256_set1_epi16(45)), _mm256_set1_epi16(18 * 16));
+    const __m256i k = _mm256_srli_epi16(_mm256_mulhi_epu16(y16, _mm256_set1_epi16(int16_t(54121))), 11);
+    const __m256i f = _mm256_slli_epi16(_mm256_add_epi16(k, _mm256_set1_epi16(8)), 2);  // 4q, q = 8 + k
+    const __m256i least = _mm256_mullo_epi16(f, _mm256_sub_epi16(f, _mm256_set1_epi16(1)));
+    // Pairs (gx, gy) within each 128-bit half: lanes 0-3 and 8-11, then 4-7
+    // and 12-15; the least squares widened in the same order.
     const __m256i lo = _mm256_unpacklo_epi16(gx, gy), hi = _mm256_unpackhi_epi16(gx, gy);
-    const __m256i limit = _mm256_set1_epi32(kLeastEdgeSquare - 1);
-    const __m256i c = _mm256_packs_epi32(_mm256_cmpgt_epi32(_mm256_madd_epi16(lo, lo), limit),
-                                         _mm256_cmpgt_epi32(_mm256_madd_epi16(hi, hi), limit));
-    // c holds 16-bit masks in pixel order 0-7 (low half) and 8-15 (high half).
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i c = _mm256_packs_epi32(
+        _mm256_cmpgt_epi32(_mm256_madd_epi16(lo, lo), _mm256_unpacklo_epi16(least, zero)),
+        _mm256_cmpgt_epi32(_mm256_madd_epi16(hi, hi), _mm256_unpackhi_epi16(least, zero)));
     const __m128i bytes = _mm_packs_epi16(_mm256_castsi256_si128(c), _mm256_extracti128_si256(c, 1));
     return unsigned(_mm_movemask_epi8(bytes)) & 0xffffu;
 }
@@ -133,6 +154,19 @@ bool HaveAvx2() { return __builtin_cpu_supports("avx2"); }
 #endif
 
 }  // namespace
+
+unsigned MeasRect::EdgeMask16At(int x, int y) const {
+#if VESMAR_SCAN_AVX2
+    if (HaveAvx2()) {
+        const uint8_t* row = image + std::size_t(y) * std::size_t(width) + std::size_t(x);
+        return EdgeMask16(row - width, row, row + width);
+    }
+#endif
+    unsigned mask = 0;
+    for (int k = 0; k < 16; ++k)
+        if (IsEdgePointFast(x + k, y)) mask |= 1u << k;
+    return mask;
+}
 
 
 void MeasRect::Gradient3x3(int x, int y, int* magnitude, int* mean) const {
@@ -245,15 +279,10 @@ int MeasRect::CollectEdgePoints(int left, int top, int right, int bottom, int di
                     const uint8_t* row = image + std::size_t(y) * std::size_t(width);
 #if VESMAR_SCAN_AVX2
                     for (; wide && !found && x >= 1 && x + 15 <= xEnd && x + 15 <= width - 2; x += 16) {
-                        unsigned mask = MayBeEdge16(row - width + x, row + x, row + width + x);
-                        while (mask != 0) {
-                            const int k = __builtin_ctz(mask);
-                            if (IsEdgePointFast(x + k, y)) {
-                                keep(x + k, y);
-                                found = true;
-                                break;
-                            }
-                            mask &= mask - 1;
+                        const unsigned mask = EdgeMask16(row - width + x, row + x, row + width + x);
+                        if (mask != 0) {
+                            keep(x + __builtin_ctz(mask), y);
+                            found = true;
                         }
                     }
 #endif
@@ -289,15 +318,10 @@ int MeasRect::CollectEdgePoints(int left, int top, int right, int bottom, int di
 #if VESMAR_SCAN_AVX2
                     for (; wide && !found && x <= width - 2 && x - 15 >= xEnd && x - 15 >= 1; x -= 16) {
                         const int x0 = x - 15;
-                        unsigned mask = MayBeEdge16(row - width + x0, row + x0, row + width + x0);
-                        while (mask != 0) {
-                            const int k = 31 - __builtin_clz(mask);
-                            if (IsEdgePointFast(x0 + k, y)) {
-                                keep(x0 + k, y);
-                                found = true;
-                                break;
-                            }
-                            mask &= ~(1u << k);
+                        const unsigned mask = EdgeMask16(row - width + x0, row + x0, row + width + x0);
+                        if (mask != 0) {
+                            keep(x0 + 31 - __builtin_clz(mask), y);
+                            found = true;
                         }
                     }
 #endif

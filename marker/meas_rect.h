@@ -72,6 +72,10 @@ public:
     void Gradient3x3(int x, int y, int* magnitude, int* mean) const;
     bool IsEdgePoint(int x, int y) const;
     bool IsEdgePointFast(int x, int y) const;  // the same test in integers
+    // Bit k: IsEdgePointFast(x + k, y), k = 0 .. 15, for 1 <= x, x + 16 <=
+    // width - 1 and 1 <= y <= height - 2: the vector form the row scans use
+    // with AVX2 (without it, the test itself).
+    unsigned EdgeMask16At(int x, int y) const;
     int ScanEdgeLine(int left, int top, int right, int bottom, int direction);
     // The first edge point of each scan line in scan order, at most capacity
     // of them; returns the count. The fast form and its reference.

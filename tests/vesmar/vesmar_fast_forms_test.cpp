@@ -178,3 +178,34 @@ TEST(VesmarFastForms, IntegerEdgeTestMatchesRootAndRamp) {
                 for (int x = -1; x <= w; ++x) ASSERT_EQ(e.IsEdgePointFast(x, y), e.IsEdgePoint(x, y)) << x << "," << y;
         }
 }
+
+TEST(VesmarFastForms, SixteenPixelEdgeMaskMatchesTheTest) {
+    // The integer facts of the vector form over their whole ranges: the
+    // mean by a multiply-high, and the ramp's integer part by a floor.
+    for (int sum = 0; sum <= 9 * 255; ++sum) ASSERT_EQ(((2 * sum + 9) * 3641) >> 16, (2 * sum + 9) / 18) << sum;
+    for (int mean = 0; mean <= 255; ++mean) {
+        const int y = 18 * (std::clamp(mean, 45, 200) - 45);
+        const int floor155 = int(((int64_t(16 * y) * 54121) >> 16) >> 11);
+        ASSERT_EQ(floor155, y / 155) << mean;
+        const double ramp = vesmar::Ramp(mean, vesmar::kRampLowMean, vesmar::kRampHighMean, vesmar::kRampLowThreshold,
+                                         vesmar::kRampHighThreshold);
+        ASSERT_EQ(7 + floor155, int(ramp)) << mean;
+    }
+    // Every 3 x 3 mean from 0 to 255 and gradients on both sides of each
+    // mean's least square: noise of every amplitude on every base level.
+    std::mt19937 gen(11);
+    const int w = 40, h = 9;
+    for (int base = 0; base <= 255; base += 3)
+        for (int amplitude : {1, 6, 20, 60, 255}) {
+            const std::vector<uint8_t> img =
+                Noise(w, h, gen, std::max(0, base - amplitude), std::min(255, base + amplitude));
+            MeasRect e;
+            e.SetImage(img.data(), w, h);
+            for (int y = 1; y <= h - 2; ++y)
+                for (int x = 1; x + 16 <= w - 1; ++x) {
+                    const unsigned mask = e.EdgeMask16At(x, y);
+                    for (int k = 0; k < 16; ++k)
+                        ASSERT_EQ((mask >> k) & 1u, unsigned(e.IsEdgePointFast(x + k, y))) << base << " " << x + k;
+                }
+        }
+}
