@@ -118,8 +118,10 @@ void MeasRect::RefineEdges(int orientation, int edgeKind, int sampleMethod, int 
     SampleSteps steps;  // shared by the probes, which mostly have one sample count
     // Bilinear probes read the frame's pixels as doubles from a table of its
     // bounding box (two pixels added round it, clipped to the image),
-    // converted once, up to kPixelTableLimit pixels.
-    PixelTable table;
+    // converted once, up to kPixelTableLimit pixels; the table's storage is
+    // the caller's (kept between runs) or, without one, this run's.
+    PixelTable ownTable;
+    PixelTable& table = pixelTable != nullptr ? *pixelTable : ownTable;
     const PixelTable* pixels = nullptr;
     if (PixelTable::Serves(sampleMethod)) {
         const MeasLine* sides[4] = {&sideTop, &sideBottom, &sideLeft, &sideRight};
@@ -130,13 +132,13 @@ void MeasRect::RefineEdges(int orientation, int edgeKind, int sampleMethod, int 
                 y0 = std::fmin(y0, p.y), y1 = std::fmax(y1, p.y);
             }
         const double box = (x1 - x0 + 5.0) * (y1 - y0 + 5.0);
-        if (box <= kPixelTableLimit) {
-            auto clip = [](int64_t v, int32_t size) { return int(std::clamp<int64_t>(v, 0, int64_t(size) - 1)); };
+        auto clip = [](int64_t v, int32_t size) { return int(std::clamp<int64_t>(v, 0, int64_t(size) - 1)); };
+        if (box <= kPixelTableLimit &&
             table.Build(image, width, height, clip(int64_t(vision::TruncToInt(x0)) - 2, width),
-                        clip(int64_t(vision::TruncToInt(y0)) - 2, height), clip(int64_t(vision::TruncToInt(x1)) + 2, width),
-                        clip(int64_t(vision::TruncToInt(y1)) + 2, height));
+                        clip(int64_t(vision::TruncToInt(y0)) - 2, height),
+                        clip(int64_t(vision::TruncToInt(x1)) + 2, width),
+                        clip(int64_t(vision::TruncToInt(y1)) + 2, height)))
             pixels = &table;
-        }
     }
     MeasLine probe;
     for (int i = 0; i < count; ++i) {

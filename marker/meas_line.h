@@ -11,7 +11,9 @@
 #ifndef VESMAR_MEAS_LINE_H
 #define VESMAR_MEAS_LINE_H
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "meas_point.h"
@@ -31,12 +33,15 @@ struct SampleSteps {
 
 // The gray values of a rectangle of the image as doubles, rows top ..
 // top + rows - 1 and columns left .. left + columns - 1: the bilinear sums
-// of probes lying in it read their pixels from here, converted once.
+// of probes lying in it read their pixels from here, converted once. The
+// storage is kept from one Build to the next and only grows.
 struct PixelTable {
     int left = 0, top = 0, columns = 0, rows = 0;
-    std::vector<double> values;
-    // The inclusive rectangle clipped to the image; empty when nothing is left.
-    void Build(const uint8_t* image, int width, int height, int x0, int y0, int x1, int y1);
+    std::unique_ptr<double[]> values;
+    std::size_t capacity = 0;
+    // The inclusive rectangle clipped to the image; false (and an empty
+    // table) when nothing is left or the storage cannot be had.
+    bool Build(const uint8_t* image, int width, int height, int x0, int y0, int x1, int y1);
     // Whether every pixel a bilinear sample at a position in [xMin, xMax] x
     // [yMin, yMax] (all >= 1) reads lies in the table.
     bool Covers(double xMin, double xMax, double yMin, double yMax) const;

@@ -167,6 +167,7 @@ int MeasObject::RunFindMarker() {
     MeasRect engine;
     if (image == nullptr) return 0;
     engine.SetImage(image, imageWidth, imageHeight);
+    engine.pixelTable = &pixelTable;
     // The address as an int (its low 32 bits on a 64-bit platform).
     VESMAR_TRACE("\ndata:(%d, %d): %d", imageWidth, imageHeight,
                  static_cast<int>(reinterpret_cast<std::uintptr_t>(image)));

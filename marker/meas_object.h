@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "meas_line.h"
+
 namespace vesmar {
 
 // Validation result of a ROI that leaves the image (after the range tests).
@@ -52,6 +54,7 @@ public:
     int32_t rampLowMean = 45, rampHighMean = 200;
     int32_t rampLowThreshold = 7, rampHighThreshold = 30;
     const uint8_t* image = nullptr;
+    PixelTable pixelTable;  // the refinement's, kept between runs
 };
 
 }  // namespace vesmar

@@ -64,6 +64,9 @@ public:
     MeasLine sideTop, sideLeft, sideBottom, sideRight;
     MeasLine edge[2];
     MeasLine centerLine;
+    // Storage for the refinement's pixel table that outlives the run (the
+    // measurement object's), or none: the refinement then has its own.
+    PixelTable* pixelTable = nullptr;
 
     void SetImage(const uint8_t* pixels, int32_t w, int32_t h);
 

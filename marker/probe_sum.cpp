@@ -29,6 +29,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <new>
 
 // VESMAR_PORTABLE_KERNELS leaves out the AVX2 forms (a test program built so
 // holds the forms of processors without AVX2 to the references).
@@ -218,7 +219,7 @@ __attribute__((target("avx2"))) int BilinearTableAvx2(const PixelTable& table, d
     const __m256d stride = _mm256_set1_pd(double(table.columns));
     // Table index of (column c, row r): (r - top) * columns + (c - left).
     const __m256d base = _mm256_set1_pd(-double(table.top) * table.columns - double(table.left));
-    const double* values = table.values.data();
+    const double* values = table.values.get();
     alignas(32) double wx[kBlock], wy[kBlock], rightSide[kBlock];
     alignas(32) int32_t ownAt[kBlock], nearAt[kBlock];
     __m256d acc = _mm256_setzero_pd();
@@ -318,16 +319,24 @@ bool PixelTable::Serves(int method) {
 #endif
 }
 
-void PixelTable::Build(const uint8_t* image, int width, int height, int x0, int y0, int x1, int y1) {
+bool PixelTable::Build(const uint8_t* image, int width, int height, int x0, int y0, int x1, int y1) {
     left = x0 < 0 ? 0 : x0;
     top = y0 < 0 ? 0 : y0;
     const int right = x1 > width - 1 ? width - 1 : x1;
     const int bottom = y1 > height - 1 ? height - 1 : y1;
     columns = right >= left ? right - left + 1 : 0;
     rows = bottom >= top ? bottom - top + 1 : 0;
-    if (image == nullptr || columns == 0 || rows == 0) columns = rows = 0;
-    values.resize(std::size_t(columns) * std::size_t(rows));
-    ConvertRows(image, width, left, top, columns, rows, values.data());
+    const std::size_t need = std::size_t(columns) * std::size_t(rows);
+    if (image != nullptr && need > capacity) {
+        values.reset(new (std::nothrow) double[need]);
+        capacity = values != nullptr ? need : 0;
+    }
+    if (image == nullptr || need == 0 || need > capacity) {
+        columns = rows = 0;
+        return false;
+    }
+    ConvertRows(image, width, left, top, columns, rows, values.get());
+    return true;
 }
 
 bool PixelTable::Covers(double xMin, double xMax, double yMin, double yMax) const {

@@ -105,6 +105,7 @@ TEST(VesmarFastForms, ProbeSumMatchesSampleAndMean) {
     std::mt19937 gen(3);
     auto real = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(gen); };
     vesmar::SampleSteps steps;
+    vesmar::PixelTable table;
     for (int round = 0; round < 3000; ++round) {
         const int w = std::uniform_int_distribution<int>(3, 67)(gen), h = std::uniform_int_distribution<int>(3, 53)(gen);
         // Exact size: the address checker sees any read outside.
@@ -140,9 +141,9 @@ TEST(VesmarFastForms, ProbeSumMatchesSampleAndMean) {
                 EXPECT_EQ(double(sum) / k, MeasLine::MeanValue(out.data(), k));
             }
             // The same through pixel tables: the whole image, and a random
-            // part of it that may or may not hold the line's pixels.
+            // part of it that may or may not hold the line's pixels (one
+            // table rebuilt each time, as a measurement object keeps it).
             for (int part = 0; part < 2; ++part) {
-                vesmar::PixelTable table;
                 if (part == 0)
                     table.Build(pixels.data(), w, h, 0, 0, w - 1, h - 1);
                 else
