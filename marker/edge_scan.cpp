@@ -113,11 +113,11 @@ __attribute__((target("avx2"))) inline __m256i Widen16(const uint8_t* p) {
 // The whole edge test of IsEdgePointFast for 16 pixels (x + k, k = 0 ..
 // 15): bit k set when pixel x + k is an edge. In 16-bit lanes: the mean
 // (2 sum + 9) / 18 as (2 sum + 9) * 3641 >> 16 (exact for sums up to
-// 9 * 255), the ramp's integer part 7 + floor(18 (m - 45) / 155) for the
-// mean clamped to 45 .. 200 (the ramp value is a whole number only where
-// this fraction is, so its truncation is this floor), the floor as
-// 16 y * 54121 >> 27 (exact for y up to 18 * 155), and with q one above
-// the integer part the least square 4q (4q - 1) of kEdgeSquare; the squared
+// 9 * 255), the truncated ramp 7 + floor(18 (m - 45) / 155) for the mean
+// clamped to 45 .. 200 (the ramp value is a whole number only where this
+// fraction is, so its truncation is this floor), the floor as
+// 16 y * 54121 >> 27 (exact for y up to 18 * 155), and with q one above the
+// truncated ramp the least square 4q (4q - 1) of kEdgeSquare; the squared
 // gradient is compared in 32 bits. Reads columns x - 1 .. x + 16.
 __attribute__((target("avx2"))) unsigned EdgeMask16(const uint8_t* up, const uint8_t* row, const uint8_t* down) {
     const auto at = Widen16;

@@ -141,17 +141,17 @@ TEST(VesmarFastForms, ProbeSumMatchesSampleAndMean) {
                 EXPECT_EQ(double(sum) / k, MeasLine::MeanValue(out.data(), k));
             }
             // The same through pixel tables: the whole image, and a random
-            // part of it that may or may not hold the line's pixels (one
-            // table rebuilt each time, as a measurement object keeps it).
-            for (int part = 0; part < 2; ++part) {
-                if (part == 0)
+            // rectangle of it that may or may not hold the line's pixels
+            // (one table rebuilt each time, as a measurement object keeps it).
+            for (int whole = 1; whole >= 0; --whole) {
+                if (whole == 1)
                     table.Build(pixels.data(), w, h, 0, 0, w - 1, h - 1);
                 else
                     table.Build(pixels.data(), w, h, int(real(-3, w)), int(real(-3, h)), int(real(0, w + 3)),
                                 int(real(0, h + 3)));
                 int64_t tableSum = -1;
                 ASSERT_EQ(l.SampleSum(method, steps, &tableSum, &table), k) << round << " method " << method;
-                ASSERT_EQ(tableSum, expected) << round << " method " << method << " table " << part;
+                ASSERT_EQ(tableSum, expected) << round << " method " << method << " whole table " << whole;
             }
         }
     }
@@ -182,7 +182,7 @@ TEST(VesmarFastForms, IntegerEdgeTestMatchesRootAndRamp) {
 
 TEST(VesmarFastForms, SixteenPixelEdgeMaskMatchesTheTest) {
     // The integer facts of the vector form over their whole ranges: the
-    // mean by a multiply-high, and the ramp's integer part by a floor.
+    // mean by a multiply-high, and the truncated ramp by a floor.
     for (int sum = 0; sum <= 9 * 255; ++sum) ASSERT_EQ(((2 * sum + 9) * 3641) >> 16, (2 * sum + 9) / 18) << sum;
     for (int mean = 0; mean <= 255; ++mean) {
         const int y = 18 * (std::clamp(mean, 45, 200) - 45);
