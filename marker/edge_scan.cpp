@@ -249,9 +249,9 @@ int MeasRect::CollectEdgePointsReference(int left, int top, int right, int botto
     return count;
 }
 
-// The same points: a pixel whose squared gradient is below the least an edge
-// needs is passed over without the root, the mean and the ramp; along rows,
-// eight pixels are screened at a time.
+// The same points by the integer test: along rows 16 pixels at a time in
+// vector lanes with AVX2, else eight at a time screened by the least square an
+// edge needs; down columns pixel by pixel, screened the same way.
 int MeasRect::CollectEdgePoints(int left, int top, int right, int bottom, int direction, int32_t* xs, int32_t* ys,
                                 int capacity) const {
     int count = 0;
