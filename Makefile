@@ -39,3 +39,14 @@ demo: build
 
 clean:
 	rm -rf build build-sanitize build-bench build-fuzz build-memcheck build-tsan demo-out
+
+# Formatting: .clang-format at the root (clang-format 14). `make format`
+# rewrites every C and C++ file git tracks; `make format-check` (run by CI)
+# fails on the first file that differs.
+FORMAT_FILES = $(shell git ls-files '*.c' '*.cpp' '*.h' '*.cc' '*.hpp')
+.PHONY: format format-check
+format: deps
+	clang-format -i $(FORMAT_FILES)
+
+format-check: deps
+	clang-format --dry-run --Werror $(FORMAT_FILES)

@@ -108,9 +108,7 @@ void AddWorkload(Workload w) {
 }
 
 ByteCount PlaneBytes(int read, int written) {
-    return [read, written](const Frame& f) {
-        return size_t(read + written) * size_t(f.width) * size_t(f.height);
-    };
+    return [read, written](const Frame& f) { return size_t(read + written) * size_t(f.width) * size_t(f.height); };
 }
 
 const vision_host::LoadedLibrary* Library(const char* name) {

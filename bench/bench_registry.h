@@ -50,10 +50,10 @@ struct FrameSize {
 const std::vector<FrameSize>& CameraSizes();
 
 struct Workload {
-    std::string name;   // no '/' (it separates the parts of a benchmark name)
-    Side ours;          // empty: our library's side is not written yet
-    Side opencv;        // empty: no OpenCV equivalent (or OpenCV not found)
-    ByteCount bytes;    // bytes the operation must read plus those it must write
+    std::string name;  // no '/' (it separates the parts of a benchmark name)
+    Side ours;         // empty: our library's side is not written yet
+    Side opencv;       // empty: no OpenCV equivalent (or OpenCV not found)
+    ByteCount bytes;   // bytes the operation must read plus those it must write
     std::vector<FrameSize> sizes = CameraSizes();
 };
 

@@ -27,7 +27,7 @@ Frame Build(int w, int h) {
     // holds the bright discs and the bright stripes, objects whose width grows
     // with the frame as a camera's view of the same scene does.
     const double s = std::min(w, h);
-    const Disc discs[] = {{0.25 * w, 0.30 * h, 0.12 * s, -30}, {0.70 * w, 0.60 * h, 0.15 * s, -25},
+    const Disc discs[] = {{0.25 * w, 0.30 * h, 0.12 * s, -30},   {0.70 * w, 0.60 * h, 0.15 * s, -25},
                           {0.55 * w, 0.25 * h, 0.035 * s, +100}, {0.15 * w, 0.75 * h, 0.030 * s, +110},
                           {0.85 * w, 0.80 * h, 0.025 * s, +105}, {0.70 * w, 0.60 * h, 0.030 * s, +130}};
     const double bandX0 = 0.40 * w, bandX1 = 0.40 * w + std::max(2.0, 0.03 * w);
@@ -40,11 +40,11 @@ Frame Build(int w, int h) {
                 const double dx = x - d.cx, dy = y - d.cy;
                 if (dx * dx + dy * dy <= d.r * d.r) v += d.delta;
             }
-            if (x >= bandX0 && x < bandX1) v -= 30.0;                   // a dark marker band
+            if (x >= bandX0 && x < bandX1) v -= 30.0;  // a dark marker band
             if (y % stripePeriod >= stripePeriod / 2 && y % stripePeriod < stripePeriod / 2 + stripeHeight)
-                v += 60.0;                                              // printed stripes
+                v += 60.0;  // printed stripes
             noise = noise * 1664525u + 1013904223u;
-            v += int((noise >> 24) % 13) - 6;                           // sensor noise, -6 .. 6
+            v += int((noise >> 24) % 13) - 6;  // sensor noise, -6 .. 6
             const int g = std::clamp(int(std::lround(v)), 0, 255);
             f.gray[size_t(y) * w + x] = uint8_t(g);
             f.binary[size_t(y) * w + x] = g >= 128 ? 255 : 0;

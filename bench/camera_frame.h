@@ -35,9 +35,13 @@ struct PageAligned {
     }
     void deallocate(T* p, size_t) { std::free(p); }
     template <typename U>
-    bool operator==(const PageAligned<U>&) const { return true; }
+    bool operator==(const PageAligned<U>&) const {
+        return true;
+    }
     template <typename U>
-    bool operator!=(const PageAligned<U>&) const { return false; }
+    bool operator!=(const PageAligned<U>&) const {
+        return false;
+    }
 };
 
 // An image plane: width * height bytes, stride = width.

@@ -22,14 +22,20 @@ template <typename F>
 Side OpenCvGray(F op) {
     return [op](const Frame& f) -> Call {
         auto p = GrayPlanes(f);
-        return [p, op] { cv::Mat s = SrcMat(*p), d = DstMat(*p); op(s, d); };
+        return [p, op] {
+            cv::Mat s = SrcMat(*p), d = DstMat(*p);
+            op(s, d);
+        };
     };
 }
 template <typename F>
 Side OpenCvBinary(F op) {
     return [op](const Frame& f) -> Call {
         auto p = BinaryPlanes(f);
-        return [p, op] { cv::Mat s = SrcMat(*p), d = DstMat(*p); op(s, d); };
+        return [p, op] {
+            cv::Mat s = SrcMat(*p), d = DstMat(*p);
+            op(s, d);
+        };
     };
 }
 

@@ -20,8 +20,7 @@ namespace vision_bench {
 // out(x, y) == expected(x, y) on a grid of about 48 x 36 positions covering
 // columns x0 .. x1 and rows y0 .. y1 (inclusive), the corners included.
 template <typename F>
-void RequirePixels(const Bytes& out, int width, int x0, int y0, int x1, int y1, F expected,
-                   const std::string& what) {
+void RequirePixels(const Bytes& out, int width, int x0, int y0, int x1, int y1, F expected, const std::string& what) {
     const int nx = std::min(48, x1 - x0 + 1), ny = std::min(36, y1 - y0 + 1);
     for (int j = 0; j < ny; ++j) {
         const int y = ny == 1 ? y0 : y0 + int(int64_t(y1 - y0) * j / (ny - 1));

@@ -56,8 +56,8 @@ Side OursMorph(const char* key, Morph m) {
         auto* set = lib->GetCxx<decltype(DuvlinSet)>("DuvlinSet");
         auto* op = m.dilate ? lib->GetCxx<decltype(DuvlinDilate)>("DuvlinDilate")
                             : lib->GetCxx<decltype(DuvlinErode)>("DuvlinErode");
-        const MORPH_PARAM param{f.width, f.height, m.size, m.size, m.shape, 255, 0, m.gray ? 1 : 0, 1,
-                                0,       0,        f.width - 1, f.height - 1};
+        const MORPH_PARAM param{f.width,        f.height, m.size, m.size, m.shape,     255,         0,
+                                m.gray ? 1 : 0, 1,        0,      0,      f.width - 1, f.height - 1};
         set(param);
         auto p = m.gray ? GrayPlanes(f) : BinaryPlanes(f);
         CheckOnce(key, f, [&] {
@@ -65,8 +65,9 @@ Side OursMorph(const char* key, Morph m) {
             // Grayscale windows stop one short of the region's last row and
             // column; binary pixels near the border miss the anchors outside.
             const int h = m.size / 2, near = m.gray ? h : 2 * h, far = m.gray ? h + 1 : 2 * h;
-            RequirePixels(p->dst, f.width, near, near, f.width - 1 - far, f.height - 1 - far,
-                          [&](int x, int y) { return Expected(m, p->src, f.width, x, y); }, key);
+            RequirePixels(
+                p->dst, f.width, near, near, f.width - 1 - far, f.height - 1 - far,
+                [&](int x, int y) { return Expected(m, p->src, f.width, x, y); }, key);
             if (!m.gray) {
                 const size_t before = CountValue(p->src, 255), after = CountValue(p->dst, 255);
                 Require(m.dilate ? after > before : after < before, "the object area did not change");
@@ -94,9 +95,7 @@ Side CvMorph(const Morph& m) {
 Side CvMorph(const Morph&) { return {}; }
 #endif
 
-void AddMorph(const char* name, Morph m) {
-    AddWorkload({name, OursMorph(name, m), CvMorph(m), PlaneBytes(1, 1)});
-}
+void AddMorph(const char* name, Morph m) { AddWorkload({name, OursMorph(name, m), CvMorph(m), PlaneBytes(1, 1)}); }
 
 }  // namespace
 

@@ -87,8 +87,8 @@ Side OursCircleFit() {
             get(&c);
             Require(std::fabs(c.centerX - kDiscX) < 1 && std::fabs(c.centerY - kDiscY) < 1 &&
                         std::fabs(c.radius - kDiscRadius) < 1,
-                    "fitted centre (" + std::to_string(c.centerX) + ", " + std::to_string(c.centerY) +
-                        "), radius " + std::to_string(c.radius));
+                    "fitted centre (" + std::to_string(c.centerX) + ", " + std::to_string(c.centerY) + "), radius " +
+                        std::to_string(c.radius));
         });
         const int width = f.width;
         return [img, fit, rect, width] { fit(rect, img->data(), width); };

@@ -39,9 +39,7 @@ const LumbroApi* Lumbro() {
 struct Roi {
     int left, top, right, bottom;
 };
-Roi CentralRoi(const Frame& f) {
-    return {f.width / 8, f.height / 8, f.width - f.width / 8, f.height - f.height / 8};
-}
+Roi CentralRoi(const Frame& f) { return {f.width / 8, f.height / 8, f.width - f.width / 8, f.height - f.height / 8}; }
 
 // out is 0 / 255 with both levels, 255 exactly where gray >= some threshold.
 void RequireThresholded(const Bytes& gray, const Bytes& out) {
@@ -54,9 +52,8 @@ void RequireThresholded(const Bytes& gray, const Bytes& out) {
             brightest0 = std::max(brightest0, int(gray[k]));
     }
     Require(darkest255 < 256 && brightest0 >= 0, "the output has one level only");
-    Require(brightest0 < darkest255, "no threshold gives the output: a 0 pixel of gray " +
-                                         std::to_string(brightest0) + " is brighter than a 255 pixel of gray " +
-                                         std::to_string(darkest255));
+    Require(brightest0 < darkest255, "no threshold gives the output: a 0 pixel of gray " + std::to_string(brightest0) +
+                                         " is brighter than a 255 pixel of gray " + std::to_string(darkest255));
 }
 
 // GlobalBinarize by `method` with threshold (for methods 2, 3), invert 0,
@@ -122,8 +119,7 @@ Side OpenCvFixed() {
     return OpenCvGray([](cv::Mat& s, cv::Mat& d) { cv::threshold(s, d, 127, 255, cv::THRESH_BINARY); });
 }
 Side OpenCvOtsu() {
-    return OpenCvGray(
-        [](cv::Mat& s, cv::Mat& d) { cv::threshold(s, d, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU); });
+    return OpenCvGray([](cv::Mat& s, cv::Mat& d) { cv::threshold(s, d, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU); });
 }
 Side OpenCvRoiFixed() {
     return [](const Frame& f) -> Call {

@@ -136,20 +136,24 @@ Side OursMedian() {
             return [fn](Planes& p) { fn(p.src.data(), p.width, p.height, p.dst.data()); };
         },
         [](const Planes& p, const Frame& f) {
-            RequirePixels(p.dst, f.width, 1, 1, f.width - 2, f.height - 2,
-                          [&](int x, int y) { return MedianAt(f, x, y); }, "3 x 3 median");
+            RequirePixels(
+                p.dst, f.width, 1, 1, f.width - 2, f.height - 2, [&](int x, int y) { return MedianAt(f, x, y); },
+                "3 x 3 median");
         });
 }
 Side OursBox(int radius) {
     return Ours(
-        radius == 1 ? "RNK_Smoothing_r1" : radius == 2 ? "RNK_Smoothing_r2" : "RNK_Smoothing_r8",
+        radius == 1   ? "RNK_Smoothing_r1"
+        : radius == 2 ? "RNK_Smoothing_r2"
+                      : "RNK_Smoothing_r8",
         [radius](const vision_host::LoadedLibrary& lib) -> PlaneOp {
             auto* fn = Export<decltype(RNK_Smoothing)>(lib, "RNK_Smoothing");
             return [fn, radius](Planes& p) { fn(p.src.data(), p.dst.data(), p.width, p.height, radius); };
         },
         [radius](const Planes& p, const Frame& f) {
-            RequirePixels(p.dst, f.width, radius, radius, f.width - 1 - radius, f.height - 1 - radius,
-                          [&](int x, int y) { return BoxAt(f, x, y, radius); }, "box mean");
+            RequirePixels(
+                p.dst, f.width, radius, radius, f.width - 1 - radius, f.height - 1 - radius,
+                [&](int x, int y) { return BoxAt(f, x, y, radius); }, "box mean");
         });
 }
 Side OursBinomial3() {
@@ -160,8 +164,9 @@ Side OursBinomial3() {
             return [fn](Planes& p) { fn(p.src.data(), p.dst.data(), p.width, p.height); };
         },
         [](const Planes& p, const Frame& f) {
-            RequirePixels(p.dst, f.width, 1, 1, f.width - 2, f.height - 2,
-                          [&](int x, int y) { return BinomialAt(f, x, y); }, "3 x 3 binomial");
+            RequirePixels(
+                p.dst, f.width, 1, 1, f.width - 2, f.height - 2, [&](int x, int y) { return BinomialAt(f, x, y); },
+                "3 x 3 binomial");
         });
 }
 // The rectangle (0, 0, width, height) visits every pixel that has all eight
@@ -176,8 +181,9 @@ Side OursSobel() {
             };
         },
         [](const Planes& p, const Frame& f) {
-            RequirePixels(p.dst, f.width, 1, 1, f.width - 2, f.height - 2,
-                          [&](int x, int y) { return SobelAt(f, x, y, kSobelThreshold); }, "Sobel threshold");
+            RequirePixels(
+                p.dst, f.width, 1, 1, f.width - 2, f.height - 2,
+                [&](int x, int y) { return SobelAt(f, x, y, kSobelThreshold); }, "Sobel threshold");
             Require(CountValue(p.dst, 255) > 0, "no edge pixel found");
         });
 }
@@ -189,8 +195,9 @@ Side OursSharpen1() {
             return [fn](Planes& p) { fn(p.src.data(), p.dst.data(), p.width, p.height); };
         },
         [](const Planes& p, const Frame& f) {
-            RequirePixels(p.dst, f.width, 1, 1, f.width - 2, f.height - 2,
-                          [&](int x, int y) { return Sharpen1At(f, x, y); }, "3 x 3 sharpen");
+            RequirePixels(
+                p.dst, f.width, 1, 1, f.width - 2, f.height - 2, [&](int x, int y) { return Sharpen1At(f, x, y); },
+                "3 x 3 sharpen");
         });
 }
 Side OursEqualize() {
@@ -210,8 +217,9 @@ Side OursRotate() {
             return [fn](Planes& p) { fn(p.src.data(), p.dst.data(), p.width, p.height, kRotation); };
         },
         [](const Planes& p, const Frame& f) {
-            RequirePixels(p.dst, f.width, 0, 0, f.width - 1, f.height - 1,
-                          [&](int x, int y) { return RotateAt(f, x, y, kRotation); }, "bilinear rotation");
+            RequirePixels(
+                p.dst, f.width, 0, 0, f.width - 1, f.height - 1,
+                [&](int x, int y) { return RotateAt(f, x, y, kRotation); }, "bilinear rotation");
         });
 }
 // Thinning until nothing changes (mode 0) on a fresh copy of the binary frame
@@ -230,8 +238,8 @@ Side OursThinning() {
         CheckOnce("RNK_ThinningWithDeutschAlgorithm", f, [&] {
             call();
             const size_t before = CountValue(f.binary, 255), after = CountValue(p->dst, 255);
-            Require(after > 0 && after < before / 2, "thinning kept " + std::to_string(after) + " of " +
-                                                         std::to_string(before) + " object pixels");
+            Require(after > 0 && after < before / 2,
+                    "thinning kept " + std::to_string(after) + " of " + std::to_string(before) + " object pixels");
             Require(p->src == p->dst, "the source does not hold the thinned image");
         });
         return call;
@@ -260,13 +268,17 @@ using M = cv::Mat;
 Side CvBinarizeAll() {
     return OpenCvGray([](M& s, M& d) { cv::threshold(s, d, 127, 255, cv::THRESH_BINARY); });
 }
-Side CvMedian3() { return OpenCvGray([](M& s, M& d) { cv::medianBlur(s, d, 3); }); }
+Side CvMedian3() {
+    return OpenCvGray([](M& s, M& d) { cv::medianBlur(s, d, 3); });
+}
 Side CvBox(int radius) {
     const int k = 2 * radius + 1;
     return OpenCvGray([k](M& s, M& d) { cv::blur(s, d, cv::Size(k, k)); });
 }
 // Sigma 0 at 3 x 3 is the binomial kernel 1 2 1 / 4 in each direction.
-Side CvBinomial3() { return OpenCvGray([](M& s, M& d) { cv::GaussianBlur(s, d, cv::Size(3, 3), 0); }); }
+Side CvBinomial3() {
+    return OpenCvGray([](M& s, M& d) { cv::GaussianBlur(s, d, cv::Size(3, 3), 0); });
+}
 // max(|Gx|, |Gy|) of the 3 x 3 Sobel, then floor(M / 4) > 50, i.e. M > 203.
 Side CvSobelThreshold() {
     return [](const Frame& f) -> Call {
@@ -287,7 +299,9 @@ Side CvSharpen3() {
     const M kernel = (cv::Mat_<float>(3, 3) << -1, -1, -1, -1, 9, -1, -1, -1, -1);
     return OpenCvGray([kernel](M& s, M& d) { cv::filter2D(s, d, -1, kernel); });
 }
-Side CvEqualize() { return OpenCvGray([](M& s, M& d) { cv::equalizeHist(s, d); }); }
+Side CvEqualize() {
+    return OpenCvGray([](M& s, M& d) { cv::equalizeHist(s, d); });
+}
 Side CvRotate() {
     return OpenCvGray([](M& s, M& d) {
         const M rot = cv::getRotationMatrix2D(cv::Point2f(s.cols / 2.0f, s.rows / 2.0f), 17.0, 1.0);

@@ -61,8 +61,8 @@ Side OursFindMarker() {
 }  // namespace
 
 void RegisterVesmarWorkloads() {
-    AddWorkload({"VesmarFindMarker", OursFindMarker(), {}, [](const Frame&) { return size_t(121) * 201; },
-                 {{640, 480}}});
+    AddWorkload(
+        {"VesmarFindMarker", OursFindMarker(), {}, [](const Frame&) { return size_t(121) * 201; }, {{640, 480}}});
 }
 
 }  // namespace vision_bench

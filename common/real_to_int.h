@@ -17,15 +17,13 @@
 namespace vision {
 
 inline int32_t TruncToInt(double v) {
-    if (!(v == v)) return 0;                       // NaN
-    if (v >= 2147483647.0) return INT32_MAX;       // also +inf
-    if (v <= -2147483648.0) return INT32_MIN;      // also -inf
-    return static_cast<int32_t>(v);                // in range: truncates toward zero
+    if (!(v == v)) return 0;                   // NaN
+    if (v >= 2147483647.0) return INT32_MAX;   // also +inf
+    if (v <= -2147483648.0) return INT32_MIN;  // also -inf
+    return static_cast<int32_t>(v);            // in range: truncates toward zero
 }
 
-inline int32_t RoundHalfUpToInt(double v) {
-    return TruncToInt(v + 0.5);
-}
+inline int32_t RoundHalfUpToInt(double v) { return TruncToInt(v + 0.5); }
 
 // Saturates a 64-bit integer to the 32-bit range.
 inline int32_t SaturateToInt(int64_t v) {

@@ -28,10 +28,9 @@ namespace {
 constexpr int kMinSector = 2;
 
 // Samples the chord from -> to; start and end keep their values when it meets no white pixel.
-void AppendChord(std::vector<DIAMETER_DATA_STRUCT>& out, tagPOINT& start, tagPOINT& end,
-                 tagPOINT from, tagPOINT to, const uint8_t* image, int width) {
-    const WhiteSpan span =
-        SampleWhiteSpan(from.x, from.y, to.x, to.y, kChordDensity, image, width);
+void AppendChord(std::vector<DIAMETER_DATA_STRUCT>& out, tagPOINT& start, tagPOINT& end, tagPOINT from, tagPOINT to,
+                 const uint8_t* image, int width) {
+    const WhiteSpan span = SampleWhiteSpan(from.x, from.y, to.x, to.y, kChordDensity, image, width);
     if (span.found) {
         start = span.first;
         end = span.last;
@@ -40,8 +39,8 @@ void AppendChord(std::vector<DIAMETER_DATA_STRUCT>& out, tagPOINT& start, tagPOI
 }
 
 // The chord one sector reports: its longest or shortest chord inside the band.
-DIAMETER_DATA_STRUCT SectorExtreme(const std::vector<DIAMETER_DATA_STRUCT>& chords, int s, int h,
-                                   double sigma, bool longest) {
+DIAMETER_DATA_STRUCT SectorExtreme(const std::vector<DIAMETER_DATA_STRUCT>& chords, int s, int h, double sigma,
+                                   bool longest) {
     const int n = int(chords.size());
     std::vector<DIAMETER_DATA_STRUCT> sector(static_cast<size_t>(h));
     double sum = 0, sumSq = 0;
@@ -62,8 +61,7 @@ DIAMETER_DATA_STRUCT SectorExtreme(const std::vector<DIAMETER_DATA_STRUCT>& chor
     if (kept.empty()) {
         size_t nearest = 0;
         for (size_t j = 1; j < sector.size(); ++j)
-            if (std::fabs(sector[j].length - mean) < std::fabs(sector[nearest].length - mean))
-                nearest = j;
+            if (std::fabs(sector[j].length - mean) < std::fabs(sector[nearest].length - mean)) nearest = j;
         return sector[nearest];
     }
     if (kept.size() >= 2) QuickSort(kept.data(), 0, int(kept.size()) - 1, !longest);
@@ -71,8 +69,8 @@ DIAMETER_DATA_STRUCT SectorExtreme(const std::vector<DIAMETER_DATA_STRUCT>& chor
 }
 }  // namespace
 
-std::vector<DIAMETER_DATA_STRUCT> GenerateChords(const tagRECT& r, const uint8_t* image, int width,
-                                                 double cx, double cy, bool filtered, int* longest) {
+std::vector<DIAMETER_DATA_STRUCT> GenerateChords(const tagRECT& r, const uint8_t* image, int width, double cx,
+                                                 double cy, bool filtered, int* longest) {
     std::vector<DIAMETER_DATA_STRUCT> chords;
     *longest = 0;
     if (RectWidth(r) == 0 || RectHeight(r) == 0) return chords;
@@ -110,8 +108,7 @@ Axes MeasureAxes(const tagRECT& rect, const uint8_t* image, int width, double cx
     return axes;
 }
 
-Axes MeasureAxesFiltered(const tagRECT& rect, const uint8_t* image, int width, double cx,
-                         double cy, double sigma) {
+Axes MeasureAxesFiltered(const tagRECT& rect, const uint8_t* image, int width, double cx, double cy, double sigma) {
     Axes axes;
     int m = 0;
     const std::vector<DIAMETER_DATA_STRUCT> chords = GenerateChords(rect, image, width, cx, cy, true, &m);

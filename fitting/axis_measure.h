@@ -23,9 +23,8 @@ struct Axes {
 // pixel early. A chord without white pixels repeats the previous record; before
 // any white pixel was met that is the centre pixel with length 0.
 // *longest receives the index of the first longest chord (0 when none).
-std::vector<DIAMETER_DATA_STRUCT> GenerateChords(const tagRECT& rect, const uint8_t* image,
-                                                 int width, double cx, double cy, bool filtered,
-                                                 int* longest);
+std::vector<DIAMETER_DATA_STRUCT> GenerateChords(const tagRECT& rect, const uint8_t* image, int width, double cx,
+                                                 double cy, bool filtered, int* longest);
 
 // 25th and 75th percentile chord by length.
 Axes MeasureAxes(const tagRECT& rect, const uint8_t* image, int width, double cx, double cy);
@@ -33,8 +32,7 @@ Axes MeasureAxes(const tagRECT& rect, const uint8_t* image, int width, double cx
 // Longest chord of the half turn around the longest chord and shortest of the
 // half turn a quarter away, among the chords within sigma standard errors of
 // their half turn's mean length.
-Axes MeasureAxesFiltered(const tagRECT& rect, const uint8_t* image, int width, double cx,
-                         double cy, double sigma);
+Axes MeasureAxesFiltered(const tagRECT& rect, const uint8_t* image, int width, double cx, double cy, double sigma);
 
 }  // namespace fendral
 

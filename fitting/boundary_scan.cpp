@@ -33,13 +33,9 @@ namespace fendral {
 namespace {
 constexpr uint8_t kWhite = 255;
 
-inline int P(const uint8_t* image, int width, int x, int y) {
-    return image[ptrdiff_t(y) * width + x];
-}
+inline int P(const uint8_t* image, int width, int x, int y) { return image[ptrdiff_t(y) * width + x]; }
 
-inline bool IsWhite(const uint8_t* image, int width, int x, int y) {
-    return P(image, width, x, y) == kWhite;
-}
+inline bool IsWhite(const uint8_t* image, int width, int x, int y) { return P(image, width, x, y) == kWhite; }
 
 // Vertical Sobel response: row below minus row above.
 inline int GradY(const uint8_t* im, int w, int x, int y) {
@@ -69,8 +65,7 @@ size_t BoundaryCapacity(const tagRECT& r) {
     return size_t(2 * RectWidth(r) + 2 * RectHeight(r));
 }
 
-void ScanWhitePass(int pass, const tagRECT& r, const uint8_t* image, int width,
-                   std::vector<tagPOINT>& out) {
+void ScanWhitePass(int pass, const tagRECT& r, const uint8_t* image, int width, std::vector<tagPOINT>& out) {
     // 64-bit loop counters: a side at INT32_MAX must not overflow the loop.
     const int64_t left = r.left, right = r.right, top = r.top, bottom = r.bottom;
     auto hit = [&](int64_t x, int64_t y) {
@@ -135,8 +130,8 @@ inline uint64_t WhiteBits(const uint8_t* row, int64_t len) {
 // columns inside its white span that no earlier row hit, and the sweep ends
 // once every column is hit.
 template <typename RowAt, typename Rows>
-void FirstWhiteRowPerColumn(RowAt rowAt, int64_t W, const int32_t* first, const int32_t* last,
-                            Rows rows, uint64_t* pending, int32_t* hit) {
+void FirstWhiteRowPerColumn(RowAt rowAt, int64_t W, const int32_t* first, const int32_t* last, Rows rows,
+                            uint64_t* pending, int32_t* hit) {
     const int64_t words = (W + 63) / 64;
     for (int64_t w = 0; w < words; ++w) pending[w] = ~uint64_t(0);
     if (W % 64 != 0) pending[words - 1] = (uint64_t(1) << (W % 64)) - 1;
@@ -181,9 +176,7 @@ void ScanWhiteBoundaryFast(const tagRECT& r, const uint8_t* image, int width, Bo
     int32_t* last = first + H;
     int32_t* fromTop = last + H;
     int32_t* fromBottom = fromTop + W;
-    const auto rowAt = [&](int64_t y) {
-        return image + (int64_t(r.top) + y) * int64_t(width) + r.left;
-    };
+    const auto rowAt = [&](int64_t y) { return image + (int64_t(r.top) + y) * int64_t(width) + r.left; };
     int64_t yFirst = H, yLast = -1;  // the first and last row with a white pixel
     for (int64_t y = 0; y < H; ++y) {
         const uint8_t* row = rowAt(y);
@@ -199,14 +192,20 @@ void ScanWhiteBoundaryFast(const tagRECT& r, const uint8_t* image, int width, Bo
         if (yFirst == H) yFirst = y;
         yLast = y;
     }
-    FirstWhiteRowPerColumn(rowAt, W, first, last, [&](auto visit) {
-        for (int64_t y = yFirst; y <= yLast; ++y)
-            if (!visit(y)) break;
-    }, pending.data(), fromTop);
-    FirstWhiteRowPerColumn(rowAt, W, first, last, [&](auto visit) {
-        for (int64_t y = yLast; y >= yFirst; --y)
-            if (!visit(y)) break;
-    }, pending.data(), fromBottom);
+    FirstWhiteRowPerColumn(
+        rowAt, W, first, last,
+        [&](auto visit) {
+            for (int64_t y = yFirst; y <= yLast; ++y)
+                if (!visit(y)) break;
+        },
+        pending.data(), fromTop);
+    FirstWhiteRowPerColumn(
+        rowAt, W, first, last,
+        [&](auto visit) {
+            for (int64_t y = yLast; y >= yFirst; --y)
+                if (!visit(y)) break;
+        },
+        pending.data(), fromBottom);
 
     const auto emit = [&](int64_t x, int64_t y) {
         cur->x = int32_t(r.left + x);
@@ -228,8 +227,7 @@ void ScanWhiteBoundaryFast(const tagRECT& r, const uint8_t* image, int width, Bo
     out.points.resize(size_t(cur - begin));
 }
 
-void ScanEdgePass(int pass, const tagRECT& r, const uint8_t* im, int w, int threshold,
-                  std::vector<tagPOINT>& out) {
+void ScanEdgePass(int pass, const tagRECT& r, const uint8_t* im, int w, int threshold, std::vector<tagPOINT>& out) {
     // Inner part: x from left + 1 to right - 1, y from top + 1 to bottom - 1.
     const int64_t x0 = int64_t(r.left) + 1, x1 = int64_t(r.right) - 1;
     const int64_t y0 = int64_t(r.top) + 1, y1 = int64_t(r.bottom) - 1;
@@ -245,22 +243,34 @@ void ScanEdgePass(int pass, const tagRECT& r, const uint8_t* im, int w, int thre
         case kColumnsFromTop:
             for (int x = left; x <= right; ++x)
                 for (int y = top; y <= bottom; ++y)
-                    if (strongY(x, y)) { out.push_back({x, y}); break; }
+                    if (strongY(x, y)) {
+                        out.push_back({x, y});
+                        break;
+                    }
             break;
         case kColumnsFromBottom:
             for (int x = left; x <= right; ++x)
                 for (int y = bottom; y >= top; --y)
-                    if (strongY(x, y)) { out.push_back({x, y}); break; }
+                    if (strongY(x, y)) {
+                        out.push_back({x, y});
+                        break;
+                    }
             break;
         case kRowsFromLeft:
             for (int y = top; y <= bottom; ++y)
                 for (int x = left; x <= right; ++x)
-                    if (strongX(x, y)) { out.push_back({x, y}); break; }
+                    if (strongX(x, y)) {
+                        out.push_back({x, y});
+                        break;
+                    }
             break;
         case kRowsFromRight:
             for (int y = top; y <= bottom; ++y)
                 for (int x = right; x >= left; --x)
-                    if (strongX(x, y)) { out.push_back({x, y}); break; }
+                    if (strongX(x, y)) {
+                        out.push_back({x, y});
+                        break;
+                    }
             break;
         default:
             break;

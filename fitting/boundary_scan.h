@@ -27,8 +27,7 @@ size_t BoundaryCapacity(const tagRECT& r);
 
 // Appends, for each column (passes 0, 1) or row (passes 2, 3) of the inclusive
 // rectangle, the first white (255) pixel met in the pass's direction.
-void ScanWhitePass(int pass, const tagRECT& rect, const uint8_t* image, int width,
-                   std::vector<tagPOINT>& out);
+void ScanWhitePass(int pass, const tagRECT& rect, const uint8_t* image, int width, std::vector<tagPOINT>& out);
 
 // All four passes into one list, in pass order (the reference form: the passes
 // as they read).

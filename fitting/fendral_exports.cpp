@@ -34,16 +34,14 @@ void StoreCircle(FittingState& s, double cx, double cy, double r) {
     s.pixelY = fendral::Round(cy);
 }
 
-void StoreLeastSquaresCircle(const fendral::Circle& c, double* centerX, double* centerY,
-                             double* radius) {
+void StoreLeastSquaresCircle(const fendral::Circle& c, double* centerX, double* centerY, double* radius) {
     *centerX = c.centerX;
     *centerY = c.centerY;
     *radius = c.radius;
     StoreCircle(FittingState::Instance(), c.centerX, c.centerY, c.radius);
 }
 
-void CopyAxesOut(const fendral::Axes& axes, DIAMETER_DATA_STRUCT* minAxis,
-                 DIAMETER_DATA_STRUCT* maxAxis) {
+void CopyAxesOut(const fendral::Axes& axes, DIAMETER_DATA_STRUCT* minAxis, DIAMETER_DATA_STRUCT* maxAxis) {
     FittingState& s = FittingState::Instance();
     if (axes.haveMax) s.maxAxis = axes.maxAxis;
     if (axes.haveMin) s.minAxis = axes.minAxis;
@@ -78,8 +76,7 @@ FENDRAL_API int FDV_CircleFitting(tagRECT rect, unsigned char* image, int width)
     return 1;
 }
 
-FENDRAL_API int FDV_CircleFittingPoint(tagPOINT* points, int count, double* centerX,
-                                       double* centerY, double* radius) {
+FENDRAL_API int FDV_CircleFittingPoint(tagPOINT* points, int count, double* centerX, double* centerY, double* radius) {
     if (points == nullptr || centerX == nullptr || centerY == nullptr || radius == nullptr) return 0;
     FittingState& s = FittingState::Instance();
     const fendral::RobustCircle c = fendral::RobustFitPoints(points, count, s.outlierWeight);
@@ -126,8 +123,7 @@ FENDRAL_API void FDV_CircleDataGet(CIRCLE_DATA_GET_STRUCT* data) {
     data->pixelY = s.pixelY;
 }
 
-FENDRAL_API void FDV_ComputeCircleByLS(tagPOINT* points, int count, double* centerX,
-                                       double* centerY, double* radius) {
+FENDRAL_API void FDV_ComputeCircleByLS(tagPOINT* points, int count, double* centerX, double* centerY, double* radius) {
     if (centerX == nullptr || centerY == nullptr || radius == nullptr) return;
     if (points == nullptr && count > 0) return;
     const fendral::Circle c = fendral::FitCircleAlgebraic(points, count > 0 ? count : 0);
@@ -136,27 +132,22 @@ FENDRAL_API void FDV_ComputeCircleByLS(tagPOINT* points, int count, double* cent
     *radius = c.radius;
 }
 
-FENDRAL_API int FDV_CircleFittingByLS(tagRECT rect, unsigned char* image, int width,
-                                      double* centerX, double* centerY, double* radius,
-                                      int expectedRadius) {
+FENDRAL_API int FDV_CircleFittingByLS(tagRECT rect, unsigned char* image, int width, double* centerX, double* centerY,
+                                      double* radius, int expectedRadius) {
     if (image == nullptr || centerX == nullptr || centerY == nullptr || radius == nullptr) return 0;
-    StoreLeastSquaresCircle(fendral::FitWhiteBoundaryLS(rect, image, width, expectedRadius),
-                            centerX, centerY, radius);
+    StoreLeastSquaresCircle(fendral::FitWhiteBoundaryLS(rect, image, width, expectedRadius), centerX, centerY, radius);
     return 1;
 }
 
-FENDRAL_API int FDV_CirleFittingByLs_Edge(tagRECT rect, unsigned char* image, int width,
-                                          double* centerX, double* centerY, double* radius,
-                                          int threshold, int expectedRadius) {
+FENDRAL_API int FDV_CirleFittingByLs_Edge(tagRECT rect, unsigned char* image, int width, double* centerX,
+                                          double* centerY, double* radius, int threshold, int expectedRadius) {
     if (image == nullptr || centerX == nullptr || centerY == nullptr || radius == nullptr) return 0;
-    StoreLeastSquaresCircle(
-        fendral::FitEdgeBoundaryLS(rect, image, width, threshold, expectedRadius), centerX,
-        centerY, radius);
+    StoreLeastSquaresCircle(fendral::FitEdgeBoundaryLS(rect, image, width, threshold, expectedRadius), centerX, centerY,
+                            radius);
     return 1;
 }
 
-FENDRAL_API void FDV_LineFittingByLS(tagPOINT* points, int count, double* slope,
-                                     double* intercept) {
+FENDRAL_API void FDV_LineFittingByLS(tagPOINT* points, int count, double* slope, double* intercept) {
     if (points == nullptr || slope == nullptr || intercept == nullptr) return;
     const fendral::LineFit f = fendral::FitLineLS(points, count);
     if (!f.fitted) return;
@@ -164,8 +155,7 @@ FENDRAL_API void FDV_LineFittingByLS(tagPOINT* points, int count, double* slope,
     *intercept = f.intercept;
 }
 
-FENDRAL_API void FDV_LineFittingByLSD(usrPOINT* points, int count, double* slope,
-                                      double* intercept) {
+FENDRAL_API void FDV_LineFittingByLSD(usrPOINT* points, int count, double* slope, double* intercept) {
     if (points == nullptr || slope == nullptr || intercept == nullptr) return;
     const fendral::LineFit f = fendral::FitLineLS(points, count);
     if (!f.fitted) return;
@@ -173,8 +163,7 @@ FENDRAL_API void FDV_LineFittingByLSD(usrPOINT* points, int count, double* slope
     *intercept = f.intercept;
 }
 
-FENDRAL_API void FDV_LineFittingByMED(tagPOINT* points, int count, double* slope,
-                                      double* intercept) {
+FENDRAL_API void FDV_LineFittingByMED(tagPOINT* points, int count, double* slope, double* intercept) {
     if (points == nullptr || slope == nullptr || intercept == nullptr) return;
     const fendral::LineFit f = fendral::FitLineMedian(points, count);
     if (!f.fitted) return;
@@ -182,8 +171,8 @@ FENDRAL_API void FDV_LineFittingByMED(tagPOINT* points, int count, double* slope
     *intercept = f.intercept;
 }
 
-FENDRAL_API int FDV_GetStartEndPoint(tagPOINT p1, tagPOINT p2, unsigned char* image, int width,
-                                     tagPOINT* start, tagPOINT* end) {
+FENDRAL_API int FDV_GetStartEndPoint(tagPOINT p1, tagPOINT p2, unsigned char* image, int width, tagPOINT* start,
+                                     tagPOINT* end) {
     if (image == nullptr || start == nullptr || end == nullptr) return 0;
     const fendral::WhiteSpan span =
         fendral::SampleWhiteSpan(p1.x, p1.y, p2.x, p2.y, fendral::kChordDensity, image, width);
@@ -193,42 +182,34 @@ FENDRAL_API int FDV_GetStartEndPoint(tagPOINT p1, tagPOINT p2, unsigned char* im
     return 1;
 }
 
-FENDRAL_API void FDV_GetCircleMinMaxAxis(tagRECT rect, unsigned char* image, int width,
-                                         double centerX, double centerY,
-                                         DIAMETER_DATA_STRUCT* minAxis,
-                                         DIAMETER_DATA_STRUCT* maxAxis) {
+FENDRAL_API void FDV_GetCircleMinMaxAxis(tagRECT rect, unsigned char* image, int width, double centerX, double centerY,
+                                         DIAMETER_DATA_STRUCT* minAxis, DIAMETER_DATA_STRUCT* maxAxis) {
     if (image == nullptr || minAxis == nullptr || maxAxis == nullptr) return;
     CopyAxesOut(fendral::MeasureAxes(rect, image, width, centerX, centerY), minAxis, maxAxis);
 }
 
-FENDRAL_API void FDV_GetCircleMinMaxAxisWithFilter(tagRECT rect, unsigned char* image, int width,
-                                                   double centerX, double centerY,
-                                                   DIAMETER_DATA_STRUCT* minAxis,
+FENDRAL_API void FDV_GetCircleMinMaxAxisWithFilter(tagRECT rect, unsigned char* image, int width, double centerX,
+                                                   double centerY, DIAMETER_DATA_STRUCT* minAxis,
                                                    DIAMETER_DATA_STRUCT* maxAxis) {
     if (image == nullptr || minAxis == nullptr || maxAxis == nullptr) return;
     const double sigma = FittingState::Instance().diameterSigma;
-    CopyAxesOut(fendral::MeasureAxesFiltered(rect, image, width, centerX, centerY, sigma), minAxis,
-                maxAxis);
+    CopyAxesOut(fendral::MeasureAxesFiltered(rect, image, width, centerX, centerY, sigma), minAxis, maxAxis);
 }
 
-FENDRAL_API void FDV_SetDiameterFilterSigma(double sigma) {
-    FittingState::Instance().diameterSigma = sigma;
-}
+FENDRAL_API void FDV_SetDiameterFilterSigma(double sigma) { FittingState::Instance().diameterSigma = sigma; }
 
 FENDRAL_API void FDV_GetDiameterFilterSigma(double* sigma) {
     if (sigma == nullptr) return;
     *sigma = FittingState::Instance().diameterSigma;
 }
 
-FENDRAL_API int FDV_ComputeInnerRadius(tagRECT rect, double centerX, double centerY,
-                                       unsigned char* image, int width,
+FENDRAL_API int FDV_ComputeInnerRadius(tagRECT rect, double centerX, double centerY, unsigned char* image, int width,
                                        DIAMETER_DATA_STRUCT* out) {
     if (image == nullptr || out == nullptr) return 0;
     return CopyRecordsOut(fendral::InnerRadiusProfile(rect, centerX, centerY, image, width), out);
 }
 
-FENDRAL_API int FDV_ComputeDonutWidth(tagRECT rect, double centerX, double centerY,
-                                      unsigned char* image, int width,
+FENDRAL_API int FDV_ComputeDonutWidth(tagRECT rect, double centerX, double centerY, unsigned char* image, int width,
                                       DIAMETER_DATA_STRUCT* out) {
     if (image == nullptr || out == nullptr) return 0;
     return CopyRecordsOut(fendral::RingWidthProfile(rect, centerX, centerY, image, width), out);

@@ -49,10 +49,9 @@ LineSums SumsInDoubles(const Point* pts, int count) {
 
 // The sums as exact integers when the bound above holds, else false. The
 // additions wrap (unsigned) so that a sum too large for the bound is harmless.
-__attribute__((target("avx2"))) bool SumsInIntegersAvx2(const tagPOINT* pts, int count,
-                                                          LineSums* out) {
+__attribute__((target("avx2"))) bool SumsInIntegersAvx2(const tagPOINT* pts, int count, LineSums* out) {
     static_assert(sizeof(tagPOINT) == 8, "x and y as two adjacent int32");
-    __m256i acc = _mm256_setzero_si256();   // x, y, x, y as 64-bit lanes
+    __m256i acc = _mm256_setzero_si256();  // x, y, x, y as 64-bit lanes
     __m256i accXX = _mm256_setzero_si256();
     __m256i accXY = _mm256_setzero_si256();
     __m256i lo = _mm256_set1_epi32(0), hi = _mm256_set1_epi32(0);
@@ -133,8 +132,7 @@ LineFit FitLineLSReference(const tagPOINT* points, int count) {
 LineFit FitLineLS(const tagPOINT* points, int count) {
     if (count < kMinLeastSquaresPoints) return LineFit{};
     LineSums s;
-    if (!(__builtin_cpu_supports("avx2") && SumsInIntegersAvx2(points, count, &s)))
-        s = SumsInDoubles(points, count);
+    if (!(__builtin_cpu_supports("avx2") && SumsInIntegersAvx2(points, count, &s))) s = SumsInDoubles(points, count);
     return FromSums(s, count);
 }
 

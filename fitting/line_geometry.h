@@ -15,12 +15,12 @@
 namespace fendral {
 
 struct LINE_STRUCT {
-    double x1 = 0, y1 = 0;   // first end point (after any nudge)
-    double x2 = 0, y2 = 0;   // second end point
-    double slope = 0;        // dy / dx
+    double x1 = 0, y1 = 0;  // first end point (after any nudge)
+    double x2 = 0, y2 = 0;  // second end point
+    double slope = 0;       // dy / dx
     double midX = 0, midY = 0;
-    double dx = 0, dy = 0;   // x2 - x1, y2 - y1
-    double intercept = 0;    // b of y = slope * x + b
+    double dx = 0, dy = 0;  // x2 - x1, y2 - y1
+    double intercept = 0;   // b of y = slope * x + b
 };
 
 // The line through (x1, y1) and (x2, y2), nudging x1 when dx is 0, then y1

@@ -62,9 +62,7 @@ Circle FitCircleAlgebraic(const tagPOINT* points, int count) {
         sxyy += x * y * y;
     }
     const double n = count;
-    double m[9] = {2 * sxx, 2 * sxy, -sx,
-                   2 * sxy, 2 * syy, -sy,
-                   2 * sx,  2 * sy,  -n};
+    double m[9] = {2 * sxx, 2 * sxy, -sx, 2 * sxy, 2 * syy, -sy, 2 * sx, 2 * sy, -n};
     const double v[3] = {sxxx + sxyy, sxxy + syyy, sxx + syy};
     InvertMatrix(m, 3);
     const double a = m[0] * v[0] + m[1] * v[1] + m[2] * v[2];
@@ -83,8 +81,7 @@ Circle FitWhiteBoundaryLS(const tagRECT& rect, const uint8_t* image, int width, 
     return FitBoundary(b, expectedRadius);
 }
 
-Circle FitEdgeBoundaryLS(const tagRECT& rect, const uint8_t* image, int width, int threshold,
-                         int expectedRadius) {
+Circle FitEdgeBoundaryLS(const tagRECT& rect, const uint8_t* image, int width, int threshold, int expectedRadius) {
     Boundary b;
     b.points.reserve(BoundaryCapacity(rect));
     for (int k = 0; k < 4; ++k) {

@@ -24,8 +24,7 @@ Circle FitCircleAlgebraic(const tagPOINT* points, int count);
 Circle FitWhiteBoundaryLS(const tagRECT& rect, const uint8_t* image, int width, int expectedRadius);
 
 // The same with the Sobel-gradient boundary of a gray image.
-Circle FitEdgeBoundaryLS(const tagRECT& rect, const uint8_t* image, int width, int threshold,
-                         int expectedRadius);
+Circle FitEdgeBoundaryLS(const tagRECT& rect, const uint8_t* image, int width, int threshold, int expectedRadius);
 
 }  // namespace fendral
 

@@ -28,8 +28,7 @@ void SwapRows(std::vector<double>& m, size_t cols, size_t r1, size_t r2) {
 }
 
 // The first row among from .. n - 1 with the largest absolute entry in column col.
-size_t LargestInColumn(const std::vector<double>& m, size_t cols, size_t n, size_t from,
-                       size_t col) {
+size_t LargestInColumn(const std::vector<double>& m, size_t cols, size_t n, size_t from, size_t col) {
     size_t p = from;
     for (size_t r = from + 1; r < n; ++r)
         if (std::fabs(m[r * cols + col]) > std::fabs(m[p * cols + col])) p = r;

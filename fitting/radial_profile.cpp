@@ -37,8 +37,8 @@ void ForEachRay(const tagRECT& r, double cx, double cy, const uint8_t* image, in
 }
 }  // namespace
 
-std::vector<DIAMETER_DATA_STRUCT> InnerRadiusProfile(const tagRECT& rect, double cx, double cy,
-                                                     const uint8_t* image, int width) {
+std::vector<DIAMETER_DATA_STRUCT> InnerRadiusProfile(const tagRECT& rect, double cx, double cy, const uint8_t* image,
+                                                     int width) {
     std::vector<DIAMETER_DATA_STRUCT> out;
     const size_t count = BoundaryCapacity(rect);
     if (count == 0) return out;
@@ -54,8 +54,8 @@ std::vector<DIAMETER_DATA_STRUCT> InnerRadiusProfile(const tagRECT& rect, double
     return out;
 }
 
-std::vector<DIAMETER_DATA_STRUCT> RingWidthProfile(const tagRECT& rect, double cx, double cy,
-                                                   const uint8_t* image, int width) {
+std::vector<DIAMETER_DATA_STRUCT> RingWidthProfile(const tagRECT& rect, double cx, double cy, const uint8_t* image,
+                                                   int width) {
     std::vector<DIAMETER_DATA_STRUCT> out;
     const size_t count = BoundaryCapacity(rect);
     if (count == 0) return out;

@@ -14,13 +14,13 @@ namespace fendral {
 
 // One record per ray (2W + 2H): centre pixel to the first white pixel met going
 // outward, sorted by ascending length.
-std::vector<DIAMETER_DATA_STRUCT> InnerRadiusProfile(const tagRECT& rect, double cx, double cy,
-                                                     const uint8_t* image, int width);
+std::vector<DIAMETER_DATA_STRUCT> InnerRadiusProfile(const tagRECT& rect, double cx, double cy, const uint8_t* image,
+                                                     int width);
 
 // One record per ray (2W + 2H), in ray order: the white pixels nearest the two
 // ends of the ray.
-std::vector<DIAMETER_DATA_STRUCT> RingWidthProfile(const tagRECT& rect, double cx, double cy,
-                                                   const uint8_t* image, int width);
+std::vector<DIAMETER_DATA_STRUCT> RingWidthProfile(const tagRECT& rect, double cx, double cy, const uint8_t* image,
+                                                   int width);
 
 }  // namespace fendral
 

@@ -70,8 +70,8 @@ std::vector<Centre> CandidateCentres(const tagPOINT* pts, int n, int step, Accep
 // and for a vector of four (GCC vector extensions; comparisons give lane masks,
 // the selects pick lanes), with the same operations in the same order.
 template <typename V>
-inline __attribute__((always_inline)) void Bisector(const V& x1In, const V& y1In, const V& x2,
-                                                    const V& y2, V& slope, V& intercept) {
+inline __attribute__((always_inline)) void Bisector(const V& x1In, const V& y1In, const V& x2, const V& y2, V& slope,
+                                                    V& intercept) {
     const V x1Nudged = x1In + 1e-5, y1Nudged = y1In + 1e-5;
     const V x1 = x2 - x1In == 0 ? x1Nudged : x1In;
     const V y1 = y2 - y1In == 0 ? y1Nudged : y1In;
@@ -90,9 +90,8 @@ typedef double Double4 __attribute__((vector_size(32)));
     Double4 name;              \
     std::memcpy(&name, (p), sizeof name)
 
-inline __attribute__((always_inline)) void TripleKernel(const double* xs, const double* ys,
-                                                        int n, int step, double* cx, double* cy,
-                                                        uint8_t* ok) {
+inline __attribute__((always_inline)) void TripleKernel(const double* xs, const double* ys, int n, int step, double* cx,
+                                                        double* cy, uint8_t* ok) {
     const double *x1 = xs, *x2 = xs + step, *x3 = xs + 2 * step;
     const double *y1 = ys, *y2 = ys + step, *y3 = ys + 2 * step;
     int i = 0;
@@ -126,14 +125,12 @@ inline __attribute__((always_inline)) void TripleKernel(const double* xs, const 
 
 #undef FENDRAL_LOAD4
 
-__attribute__((target("avx2"))) void TripleKernelAvx2(const double* xs, const double* ys, int n,
-                                                      int step, double* cx, double* cy,
-                                                      uint8_t* ok) {
+__attribute__((target("avx2"))) void TripleKernelAvx2(const double* xs, const double* ys, int n, int step, double* cx,
+                                                      double* cy, uint8_t* ok) {
     TripleKernel(xs, ys, n, step, cx, cy, ok);
 }
 
-void TripleKernelPortable(const double* xs, const double* ys, int n, int step, double* cx,
-                          double* cy, uint8_t* ok) {
+void TripleKernelPortable(const double* xs, const double* ys, int n, int step, double* cx, double* cy, uint8_t* ok) {
     TripleKernel(xs, ys, n, step, cx, cy, ok);
 }
 }  // namespace
@@ -147,13 +144,11 @@ void TripleCentresReference(const tagPOINT* pts, int n, int step, TripleCentreLi
         const tagPOINT p1 = pts[i];
         const tagPOINT p2 = pts[(int64_t(i) + step) % n];
         const tagPOINT p3 = pts[(int64_t(i) + 2 * int64_t(step)) % n];
-        out.ok[size_t(i)] =
-            CircleCenterFromThreePoints(p1, p2, p3, &out.x[size_t(i)], &out.y[size_t(i)]);
+        out.ok[size_t(i)] = CircleCenterFromThreePoints(p1, p2, p3, &out.x[size_t(i)], &out.y[size_t(i)]);
     }
 }
 
-void TripleCentres(const tagPOINT* pts, int n, int step, TripleCentreList& out,
-                   bool portableOnly) {
+void TripleCentres(const tagPOINT* pts, int n, int step, TripleCentreList& out, bool portableOnly) {
     const size_t count = n > 0 ? size_t(n) : 0;
     out.x.resize(count);
     out.y.resize(count);
@@ -204,8 +199,7 @@ int RejectOutlierCenters(std::vector<Centre>& c, double weight) {
     return int(kept);
 }
 
-RobustCircle RobustFitRect(const tagRECT& rect, const uint8_t* image, int width,
-                           const CircleParams& params) {
+RobustCircle RobustFitRect(const tagRECT& rect, const uint8_t* image, int width, const CircleParams& params) {
     RobustCircle result;
     Boundary boundary;
     ScanWhiteBoundaryFast(rect, image, width, boundary);
@@ -218,9 +212,8 @@ RobustCircle RobustFitRect(const tagRECT& rect, const uint8_t* image, int width,
     const double m = params.centerMargin;
     const double xLo = rect.left + m * W, xHi = rect.right - m * W;
     const double yLo = rect.top + m * H, yHi = rect.bottom - m * H;
-    std::vector<Centre> centres = CandidateCentres(pts.data(), n, step, [&](const Centre& c) {
-        return xLo <= c.x && c.x <= xHi && yLo <= c.y && c.y <= yHi;
-    });
+    std::vector<Centre> centres = CandidateCentres(
+        pts.data(), n, step, [&](const Centre& c) { return xLo <= c.x && c.x <= xHi && yLo <= c.y && c.y <= yHi; });
     if (int(centres.size()) < kMinCentres) return result;
     if (RejectOutlierCenters(centres, params.outlierWeight) < kMinCentres) return result;
 

@@ -51,8 +51,7 @@ void TripleCentresReference(const tagPOINT* points, int n, int step, TripleCentr
 // compiler computes several triples per instruction (AVX2 where the processor
 // has it). Every operation and its order are those of the reference.
 // portableOnly keeps to the instructions every x86-64 has (for tests).
-void TripleCentres(const tagPOINT* points, int n, int step, TripleCentreList& out,
-                   bool portableOnly = false);
+void TripleCentres(const tagPOINT* points, int n, int step, TripleCentreList& out, bool portableOnly = false);
 
 // Keeps, in list order, the candidates whose distance to the candidates' mean
 // is not above mean distance + weight * s / sqrt(k) (s the sample standard
@@ -60,8 +59,7 @@ void TripleCentres(const tagPOINT* points, int n, int step, TripleCentreList& ou
 int RejectOutlierCenters(std::vector<Centre>& candidates, double weight);
 
 // The fit on the white boundary of rect; params.sampleDivisor must be >= 1.
-RobustCircle RobustFitRect(const tagRECT& rect, const uint8_t* image, int width,
-                           const CircleParams& params);
+RobustCircle RobustFitRect(const tagRECT& rect, const uint8_t* image, int width, const CircleParams& params);
 
 // The fit on the host's points (triples 1/10 of the list apart, no position
 // test, radius the median distance of all points).

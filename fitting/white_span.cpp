@@ -10,8 +10,7 @@
 
 namespace fendral {
 
-WhiteSpan SampleWhiteSpan(double x1, double y1, double x2, double y2, double density,
-                          const uint8_t* image, int width) {
+WhiteSpan SampleWhiteSpan(double x1, double y1, double x2, double y2, double density, const uint8_t* image, int width) {
     WhiteSpan span;
     ForEachSample(x1, y1, x2, y2, density, [&](tagPOINT s) {
         if (image[ptrdiff_t(s.y) * width + s.x] != 255) return;

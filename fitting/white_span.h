@@ -37,8 +37,7 @@ void ForEachSample(double x1, double y1, double x2, double y2, double density, V
 }
 
 // The first and last white sample of the segment, sampled as above.
-WhiteSpan SampleWhiteSpan(double x1, double y1, double x2, double y2, double density,
-                          const uint8_t* image, int width);
+WhiteSpan SampleWhiteSpan(double x1, double y1, double x2, double y2, double density, const uint8_t* image, int width);
 
 // Chords sample about 1.2 times per pixel of length, rays once.
 constexpr double kChordDensity = 1.2;

@@ -47,8 +47,8 @@ using vision_fuzz::ExactBuffer;
 using vision_fuzz::FuzzInput;
 
 constexpr int64_t kMaxPixels = 1 << 14;
-constexpr int64_t kMaxElement = 1 << 10;   // values a build or load may allocate
-constexpr int64_t kMaxVisits = 1 << 20;    // pixel x element visits per step
+constexpr int64_t kMaxElement = 1 << 10;  // values a build or load may allocate
+constexpr int64_t kMaxVisits = 1 << 20;   // pixel x element visits per step
 constexpr int kMaxCalls = 48;
 
 // What the harness expects the state to hold.
@@ -69,9 +69,7 @@ struct Model {
         const int64_t n = ElementCount(seWidth, seHeight);
         return n > 0 && n <= int64_t(element.size());
     }
-    bool HasImage() const {
-        return width >= 1 && height >= 1 && int64_t(width) * height <= INT32_MAX;
-    }
+    bool HasImage() const { return width >= 1 && height >= 1 && int64_t(width) * height <= INT32_MAX; }
     int64_t Bytes() const { return HasImage() ? int64_t(width) * height : 0; }
     // The region clipped to the image: l, t, r, b inclusive; false when empty.
     bool Clipped(int32_t& l, int32_t& t, int32_t& r, int32_t& b) const {
@@ -115,8 +113,8 @@ void ExpectState(const Model& m) {
         std::vector<int32_t> got(size_t(n), 0x5A5A5A5A);
         int32_t w = m.seWidth, h = m.seHeight;
         FUZZ_CHECK(DuvlinGetParam(DUVLIN_PARAM_BUILD_ELEMENT, &w, &h, got.data()) == 1, "get 8");
-        FUZZ_CHECK(std::equal(got.begin(), got.end(), m.element.begin()), "element values differ (%d x %d)",
-                   m.seWidth, m.seHeight);
+        FUZZ_CHECK(std::equal(got.begin(), got.end(), m.element.begin()), "element values differ (%d x %d)", m.seWidth,
+                   m.seHeight);
     }
 }
 
@@ -171,14 +169,23 @@ void CallSetParam(FuzzInput& in, uint8_t flags, Model& m) {
     std::memcpy(a.data(), a4, a.size());
     const int r = DuvlinSetParam(id, nullA ? nullptr : a.data(), nullB ? nullptr : &b, nullC ? nullptr : c.data());
     int want = 1;
-    if (nullA) want = 0;
-    else if ((id == 0 || id == 1 || id == 2 || id == 4 || id == 8) && nullB) want = -1;
-    else if (id == 2 && nullC) want = -2;
+    if (nullA)
+        want = 0;
+    else if ((id == 0 || id == 1 || id == 2 || id == 4 || id == 8) && nullB)
+        want = -1;
+    else if (id == 2 && nullC)
+        want = -2;
     FUZZ_CHECK(r == want, "DuvlinSetParam(%d) returned %d, expected %d", id, r, want);
     if (nullA) return;
     switch (id) {
-        case 0: m.width = a4[0]; if (!nullB) m.height = b; break;
-        case 1: m.seWidth = a4[0]; if (!nullB) m.seHeight = b; break;
+        case 0:
+            m.width = a4[0];
+            if (!nullB) m.height = b;
+            break;
+        case 1:
+            m.seWidth = a4[0];
+            if (!nullB) m.seHeight = b;
+            break;
         case 2:
             if (nullB || nullC) break;
             m.seWidth = a4[0];
@@ -186,13 +193,27 @@ void CallSetParam(FuzzInput& in, uint8_t flags, Model& m) {
             m.element = values;
             m.valuesKnown = true;
             break;
-        case 3: m.shape = a4[0]; break;
-        case 4: m.foreground = a4[0]; if (!nullB) m.background = b; break;
-        case 5: m.grayMode = a4[0]; break;
-        case 6: m.copyInput = a4[0]; break;
-        case 7: std::memcpy(m.region, a4, sizeof a4); break;
-        case 8: if (!nullB) ModelBuild(m, a4[0], b); break;
-        default: break;
+        case 3:
+            m.shape = a4[0];
+            break;
+        case 4:
+            m.foreground = a4[0];
+            if (!nullB) m.background = b;
+            break;
+        case 5:
+            m.grayMode = a4[0];
+            break;
+        case 6:
+            m.copyInput = a4[0];
+            break;
+        case 7:
+            std::memcpy(m.region, a4, sizeof a4);
+            break;
+        case 8:
+            if (!nullB) ModelBuild(m, a4[0], b);
+            break;
+        default:
+            break;
     }
 }
 
@@ -200,7 +221,10 @@ void CallGetParam(FuzzInput& in, uint8_t flags, const Model& m) {
     const int32_t id = in.Int(9);
     const bool nullA = (flags & 0x30) == 0x30, nullB = flags & 0x40, nullC = flags & 0x80;
     int32_t w = in.Int(40), h = in.Int(40);
-    if (flags & 8) { w = m.seWidth; h = m.seHeight; }
+    if (flags & 8) {
+        w = m.seWidth;
+        h = m.seHeight;
+    }
     // The element read: a destination of exactly the values it may receive,
     // none unless the expected size is the element's.
     const bool copies = m.ElementUsable() && w == m.seWidth && h == m.seHeight;
@@ -211,13 +235,23 @@ void CallGetParam(FuzzInput& in, uint8_t flags, const Model& m) {
     void* pa = a.data();
     void* pb = &b;
     void* pc = &c;
-    if (id == DUVLIN_PARAM_ELEMENT_VALUES) { pa = dest.data(); b = w; c = h; }
-    if (id == DUVLIN_PARAM_BUILD_ELEMENT) { std::memcpy(a.data(), &w, 4); pc = dest.data(); }
+    if (id == DUVLIN_PARAM_ELEMENT_VALUES) {
+        pa = dest.data();
+        b = w;
+        c = h;
+    }
+    if (id == DUVLIN_PARAM_BUILD_ELEMENT) {
+        std::memcpy(a.data(), &w, 4);
+        pc = dest.data();
+    }
     const int r = DuvlinGetParam(id, nullA ? nullptr : pa, nullB ? nullptr : pb, nullC ? nullptr : pc);
     int want = 1;
-    if (nullA) want = 0;
-    else if ((id == 0 || id == 1 || id == 2 || id == 4 || id == 8) && nullB) want = -1;
-    else if ((id == 2 || id == 8) && nullC) want = -2;
+    if (nullA)
+        want = 0;
+    else if ((id == 0 || id == 1 || id == 2 || id == 4 || id == 8) && nullB)
+        want = -1;
+    else if ((id == 2 || id == 8) && nullC)
+        want = -2;
     FUZZ_CHECK(r == want, "DuvlinGetParam(%d) returned %d, expected %d", id, r, want);
     if (want == 1 && (id == 2 || id == 8) && copies && m.valuesKnown)
         FUZZ_CHECK(Same(dest.data(), m.element.data(), dest.size()), "element read back wrong");
@@ -300,8 +334,11 @@ void CallOperation(FuzzInput& in, uint8_t flags, Model& m) {
         case 4:
             op = in.Int(4);
             r = DuvlinSetOpt(op, pin, (flags & 8) ? nullptr : other.data(), pout);
-            want = !pin ? 0 : (flags & 8) ? -1 : (op == 0 || op == 1 || op == 3) && !pout ? -2
-                         : (op < 0 || op > 3) ? 0 : 1;
+            want = !pin                                       ? 0
+                   : (flags & 8)                              ? -1
+                   : (op == 0 || op == 1 || op == 3) && !pout ? -2
+                   : (op < 0 || op > 3)                       ? 0
+                                                              : 1;
             break;
         case 5:
             r = DuvlinGetTopHatImage(pin, pout);
@@ -342,8 +379,8 @@ void CallOperation(FuzzInput& in, uint8_t flags, Model& m) {
             continue;
         }
         if (kind == 4) FUZZ_CHECK(other[i] == other0[i], "set operation %d wrote b outside the region", op);
-        FUZZ_CHECK(output[i] == want8, "operation %d wrote outside the region at (%lld, %lld): %d, expected %d",
-                   kind, (long long)(int64_t(i) % m.width), (long long)(int64_t(i) / m.width), output[i], want8);
+        FUZZ_CHECK(output[i] == want8, "operation %d wrote outside the region at (%lld, %lld): %d, expected %d", kind,
+                   (long long)(int64_t(i) % m.width), (long long)(int64_t(i) / m.width), output[i], want8);
     }
     if (kind == 4 && (op == 0 || op == 1)) FUZZ_CHECK(Same(other.data(), other0.data(), n), "b changed");
 
@@ -365,8 +402,8 @@ void CallOperation(FuzzInput& in, uint8_t flags, Model& m) {
                 for (int64_t j = hw; j < W - hw; ++j) {
                     const size_t k = size_t((t + i) * m.width + l + j);
                     if (in0[k] == m.foreground)
-                        FUZZ_CHECK(output[k] == m.foreground, "dilation lost anchor (%lld, %lld)",
-                                   (long long)(l + j), (long long)(t + i));
+                        FUZZ_CHECK(output[k] == m.foreground, "dilation lost anchor (%lld, %lld)", (long long)(l + j),
+                                   (long long)(t + i));
                 }
     }
 }
@@ -380,10 +417,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int call = 0; call < kMaxCalls && !in.Empty(); ++call) {
         const uint8_t op = in.U8();
         switch (op & 7) {
-            case 0: case 1: CallSetParam(in, op, model); break;
-            case 2: CallGetParam(in, op, model); break;
-            case 3: CallSet(in, model); break;
-            default: CallOperation(in, op, model); break;
+            case 0:
+            case 1:
+                CallSetParam(in, op, model);
+                break;
+            case 2:
+                CallGetParam(in, op, model);
+                break;
+            case 3:
+                CallSet(in, model);
+                break;
+            default:
+                CallOperation(in, op, model);
+                break;
         }
         ExpectState(model);
     }

@@ -65,11 +65,16 @@ int32_t Round(double v) {
 double AnyDouble(FuzzInput& in) {
     const uint8_t t = in.U8();
     switch (t % 5) {
-        case 0: return in.F64();
-        case 1: return double(in.Int(100));
-        case 2: return double(int8_t(in.U8())) / 16.0;
-        case 3: return t & 8 ? NAN : (t & 16 ? INFINITY : -INFINITY);
-        default: return in.U8() / 255.0;
+        case 0:
+            return in.F64();
+        case 1:
+            return double(in.Int(100));
+        case 2:
+            return double(int8_t(in.U8())) / 16.0;
+        case 3:
+            return t & 8 ? NAN : (t & 16 ? INFINITY : -INFINITY);
+        default:
+            return in.U8() / 255.0;
     }
 }
 
@@ -140,7 +145,8 @@ void Parameters(FuzzInput& in, uint8_t flags) {
         ExactBuffer back(sizeof(CIRCLE_PARAM_STRUCT), 0xA5);
         FDV_CircleParmeterGet(reinterpret_cast<CIRCLE_PARAM_STRUCT*>(back.data()));
         if (!(flags & 0x20)) {
-            FUZZ_CHECK(Same(back.data(), raw.data(), 4) && Same(back.data() + 8, raw.data() + 8, 32), "parameters read back");
+            FUZZ_CHECK(Same(back.data(), raw.data(), 4) && Same(back.data() + 8, raw.data() + 8, 32),
+                       "parameters read back");
             for (int i = 4; i < 8; ++i) FUZZ_CHECK(back[size_t(i)] == 0xA5, "the padding was written");
         }
         FDV_CircleParmeterGet(nullptr);
@@ -247,14 +253,23 @@ void PointFits(FuzzInput& in, uint8_t flags, int variant) {
             if (n < 10) FUZZ_CHECK(r == 0, "point fit on %d points", n);
             break;
         }
-        case 1: FDV_ComputeCircleByLS(tp, n, pa, &b, &c); break;
-        case 2: FDV_LineFittingByLS(tp, n, pa, &b); break;
-        case 3: FDV_LineFittingByMED(tp, n, pa, &b); break;
-        default: FDV_LineFittingByLSD(nullPoints ? nullptr : reinterpret_cast<usrPOINT*>(pts.data()), n, pa, &b); break;
+        case 1:
+            FDV_ComputeCircleByLS(tp, n, pa, &b, &c);
+            break;
+        case 2:
+            FDV_LineFittingByLS(tp, n, pa, &b);
+            break;
+        case 3:
+            FDV_LineFittingByMED(tp, n, pa, &b);
+            break;
+        default:
+            FDV_LineFittingByLSD(nullPoints ? nullptr : reinterpret_cast<usrPOINT*>(pts.data()), n, pa, &b);
+            break;
     }
     // A null list with no points is no list to read: only a null output, or
     // a null list of points, must leave everything alone.
-    if (variant >= 1 && ((!tp && n > 0) || nullOut)) FUZZ_CHECK(a == -7 && b == -7 && c == -7, "fit %d with a null pointer wrote", variant);
+    if (variant >= 1 && ((!tp && n > 0) || nullOut))
+        FUZZ_CHECK(a == -7 && b == -7 && c == -7, "fit %d with a null pointer wrote", variant);
     if ((variant == 2 || variant == 4) && n < 5) FUZZ_CHECK(a == -7 && b == -7, "line fit on %d points wrote", n);
     if (variant == 3 && n < 4) FUZZ_CHECK(a == -7 && b == -7, "median line fit on %d points wrote", n);
     FUZZ_CHECK(Same(pts.data(), before.data(), before.size()), "a point fit changed its points");
@@ -275,22 +290,26 @@ void Measures(FuzzInput& in, uint8_t flags, int variant) {
     uint8_t* image = nullImage ? nullptr : img.data();
     auto inside = [&](int32_t x, int32_t y) { return x >= 0 && x < w && y >= 0 && y < h; };
     if (variant == 0) {
-        const tagPOINT p1{Between(in, 0, w - 1), Between(in, 0, h - 1)}, p2{Between(in, 0, w - 1), Between(in, 0, h - 1)};
+        const tagPOINT p1{Between(in, 0, w - 1), Between(in, 0, h - 1)},
+            p2{Between(in, 0, w - 1), Between(in, 0, h - 1)};
         tagPOINT s{-7, -7}, e{-7, -7};
         const int res = FDV_GetStartEndPoint(p1, p2, image, w, nullOut ? nullptr : &s, &e);
         if (res == 1) {
             FUZZ_CHECK(inside(s.x, s.y) && inside(e.x, e.y), "span ends outside the image");
             FUZZ_CHECK(img.at(s.x, s.y) == 255 && img.at(e.x, e.y) == 255, "span ends on pixels that are not white");
         } else {
-            FUZZ_CHECK(res == 0 && s.x == -7 && s.y == -7 && e.x == -7 && e.y == -7, "span without white wrote (%d)", res);
+            FUZZ_CHECK(res == 0 && s.x == -7 && s.y == -7 && e.x == -7 && e.y == -7, "span without white wrote (%d)",
+                       res);
         }
         if (!image || nullOut) FUZZ_CHECK(res == 0, "span with a null pointer returned %d", res);
     } else if (variant <= 2) {
         ExactBuffer mn(sizeof(DIAMETER_DATA_STRUCT), 0xA5), mx(sizeof(DIAMETER_DATA_STRUCT), 0xA5);
         auto* pmin = nullOut ? nullptr : reinterpret_cast<DIAMETER_DATA_STRUCT*>(mn.data());
         auto* pmax = reinterpret_cast<DIAMETER_DATA_STRUCT*>(mx.data());
-        if (variant == 1) FDV_GetCircleMinMaxAxis(r, image, w, cx, cy, pmin, pmax);
-        else FDV_GetCircleMinMaxAxisWithFilter(r, image, w, cx, cy, pmin, pmax);
+        if (variant == 1)
+            FDV_GetCircleMinMaxAxis(r, image, w, cx, cy, pmin, pmax);
+        else
+            FDV_GetCircleMinMaxAxisWithFilter(r, image, w, cx, cy, pmin, pmax);
         if (image && pmin) {
             DIAMETER_DATA_STRUCT a, b;
             std::memcpy(&a, mn.data(), sizeof a);
@@ -304,7 +323,8 @@ void Measures(FuzzInput& in, uint8_t flags, int variant) {
                 FUZZ_CHECK(a.length <= b.length, "minimum axis %g above maximum %g", a.length, b.length);
             }
         } else {
-            for (size_t i = 0; i < mx.size(); ++i) FUZZ_CHECK(mx[i] == 0xA5 && mn[i] == 0xA5, "axes with a null pointer wrote");
+            for (size_t i = 0; i < mx.size(); ++i)
+                FUZZ_CHECK(mx[i] == 0xA5 && mn[i] == 0xA5, "axes with a null pointer wrote");
         }
     } else {
         const size_t records = size_t(2 * W + 2 * H);
@@ -327,7 +347,8 @@ void Measures(FuzzInput& in, uint8_t flags, int variant) {
                     FUZZ_CHECK(d.length >= last, "inner radii not ascending at %zu", i);
                     last = d.length;
                 } else {
-                    const double len = std::sqrt(double(d.x2 - d.x1) * (d.x2 - d.x1) + double(d.y2 - d.y1) * (d.y2 - d.y1));
+                    const double len =
+                        std::sqrt(double(d.x2 - d.x1) * (d.x2 - d.x1) + double(d.y2 - d.y1) * (d.y2 - d.y1));
                     FUZZ_CHECK(d.length == len, "ring width %g of points %g apart", d.length, len);
                 }
             }
@@ -344,9 +365,12 @@ void Utilities(FuzzInput& in, uint8_t flags, int variant) {
         const uint8_t style = in.U8();
         for (int32_t i = 0; i < n * n; ++i) {
             double v;
-            if (style % 4 == 0) v = AnyDouble(in);
-            else if (style % 4 == 1) v = (i % (n + 1) == 0) ? 0.0 : double(in.U8() % 5);  // zero diagonal
-            else v = double(int8_t(in.U8()) % 9);
+            if (style % 4 == 0)
+                v = AnyDouble(in);
+            else if (style % 4 == 1)
+                v = (i % (n + 1) == 0) ? 0.0 : double(in.U8() % 5);  // zero diagonal
+            else
+                v = double(int8_t(in.U8()) % 9);
             std::memcpy(m.data() + size_t(i) * 8, &v, 8);
         }
         FDV_MatrixInverse(n, n, (flags & 0x30) == 0x30 ? nullptr : reinterpret_cast<double*>(m.data()));
@@ -377,7 +401,8 @@ void Utilities(FuzzInput& in, uint8_t flags, int variant) {
     FUZZ_CHECK(bits(got) == bits(v), "FDV_DataSort output is not a permutation of its input");
     if (std::none_of(v.begin(), v.end(), [](double x) { return std::isnan(x); }))
         for (size_t i = 1; i < count; ++i)
-            FUZZ_CHECK(ascending ? got[i - 1] <= got[i] : got[i - 1] >= got[i], "FDV_DataSort output not sorted at %zu", i);
+            FUZZ_CHECK(ascending ? got[i - 1] <= got[i] : got[i - 1] >= got[i], "FDV_DataSort output not sorted at %zu",
+                       i);
 }
 
 }  // namespace
@@ -387,11 +412,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int call = 0; call < kMaxCalls && !in.Empty(); ++call) {
         const uint8_t op = in.U8();
         const int kind = (op & 0x0F) % 15;
-        if (kind == 0) Parameters(in, op);
-        else if (kind <= 3) RectFits(in, op, kind - 1);
-        else if (kind <= 8) PointFits(in, op, kind - 4);
-        else if (kind <= 13) Measures(in, op, kind - 9);
-        else Utilities(in, op, in.U8() & 1);
+        if (kind == 0)
+            Parameters(in, op);
+        else if (kind <= 3)
+            RectFits(in, op, kind - 1);
+        else if (kind <= 8)
+            PointFits(in, op, kind - 4);
+        else if (kind <= 13)
+            Measures(in, op, kind - 9);
+        else
+            Utilities(in, op, in.U8() & 1);
     }
     return 0;
 }

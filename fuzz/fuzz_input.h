@@ -21,21 +21,20 @@
 
 // A broken invariant: print it and abort, which libFuzzer records as a crash
 // together with the input that caused it.
-#define FUZZ_CHECK(cond, ...)                                                   \
-    do {                                                                        \
-        if (!(cond)) {                                                          \
-            std::fprintf(stderr, "invariant broken at %s:%d: %s\n", __FILE__,   \
-                         __LINE__, #cond);                                      \
-            std::fprintf(stderr, "  " __VA_ARGS__);                             \
-            std::fprintf(stderr, "\n");                                         \
-            std::abort();                                                       \
-        }                                                                       \
+#define FUZZ_CHECK(cond, ...)                                                                   \
+    do {                                                                                        \
+        if (!(cond)) {                                                                          \
+            std::fprintf(stderr, "invariant broken at %s:%d: %s\n", __FILE__, __LINE__, #cond); \
+            std::fprintf(stderr, "  " __VA_ARGS__);                                             \
+            std::fprintf(stderr, "\n");                                                         \
+            std::abort();                                                                       \
+        }                                                                                       \
     } while (0)
 
 namespace vision_fuzz {
 
 class FuzzInput {
-public:
+  public:
     FuzzInput(const uint8_t* data, size_t size) : p_(data), n_(size) {}
 
     bool Empty() const { return n_ == 0; }
@@ -63,17 +62,31 @@ public:
 
     // An int from one of the classes; small values are 0 .. smallMax.
     int32_t Int(int32_t smallMax = 255) {
-        static constexpr int32_t kExtreme[] = {
-            std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::min() + 1,
-            -65536, -256, 256, 46341, 65536, 1 << 30,
-            std::numeric_limits<int32_t>::max() - 1, std::numeric_limits<int32_t>::max()};
+        static constexpr int32_t kExtreme[] = {std::numeric_limits<int32_t>::min(),
+                                               std::numeric_limits<int32_t>::min() + 1,
+                                               -65536,
+                                               -256,
+                                               256,
+                                               46341,
+                                               65536,
+                                               1 << 30,
+                                               std::numeric_limits<int32_t>::max() - 1,
+                                               std::numeric_limits<int32_t>::max()};
         const uint8_t tag = U8();
         switch (tag % 8) {
-            case 0: case 1: case 2: case 3: return int32_t(U8()) % (smallMax + 1);
-            case 4: return -1 - int32_t(U8());
-            case 5: return kExtreme[U8() % (sizeof kExtreme / sizeof kExtreme[0])];
-            case 6: return 0;
-            default: return Raw32();
+            case 0:
+            case 1:
+            case 2:
+            case 3:
+                return int32_t(U8()) % (smallMax + 1);
+            case 4:
+                return -1 - int32_t(U8());
+            case 5:
+                return kExtreme[U8() % (sizeof kExtreme / sizeof kExtreme[0])];
+            case 6:
+                return 0;
+            default:
+                return Raw32();
         }
     }
 
@@ -84,12 +97,24 @@ public:
         const int64_t e = extent;
         int64_t v;
         switch (tag % 8) {
-            case 0: case 1: v = e > 0 ? int64_t(U8()) % (e + 1) : 0; break;
-            case 2: v = 0; break;
-            case 3: v = e; break;
-            case 4: v = e + 1 + U8(); break;
-            case 5: v = -1 - int64_t(U8()); break;
-            default: return Int();
+            case 0:
+            case 1:
+                v = e > 0 ? int64_t(U8()) % (e + 1) : 0;
+                break;
+            case 2:
+                v = 0;
+                break;
+            case 3:
+                v = e;
+                break;
+            case 4:
+                v = e + 1 + U8();
+                break;
+            case 5:
+                v = -1 - int64_t(U8());
+                break;
+            default:
+                return Int();
         }
         if (v > std::numeric_limits<int32_t>::max()) v = std::numeric_limits<int32_t>::max();
         if (v < std::numeric_limits<int32_t>::min()) v = std::numeric_limits<int32_t>::min();
@@ -107,7 +132,7 @@ public:
         for (size_t i = 0; i < n; ++i) dst[i] = got ? bytes[i % got] : value;
     }
 
-private:
+  private:
     const uint8_t* p_;
     size_t n_;
 };
@@ -116,7 +141,7 @@ private:
 // access past its end is reported, so the buffers passed to a call are sized
 // to what the call may touch and no more.
 class ExactBuffer {
-public:
+  public:
     explicit ExactBuffer(size_t n, uint8_t fill = 0) : n_(n), p_(new uint8_t[n]) {
         if (n) std::memset(p_.get(), fill, n);
     }
@@ -126,7 +151,7 @@ public:
     uint8_t& operator[](size_t i) { return p_[i]; }
     const uint8_t& operator[](size_t i) const { return p_[i]; }
 
-private:
+  private:
     size_t n_;
     std::unique_ptr<uint8_t[]> p_;
 };

@@ -73,10 +73,10 @@ void ExpectEngine(const Model& want) {
     FUZZ_CHECK(got.threshold == want.threshold, "threshold %d, expected %d", got.threshold, want.threshold);
     FUZZ_CHECK(got.invert == want.invert, "invert %d, expected %d", got.invert, want.invert);
     FUZZ_CHECK(got.shift == want.shift, "shift %d, expected %d", got.shift, want.shift);
-    FUZZ_CHECK(got.width == want.width && got.height == want.height, "size %d x %d, expected %d x %d",
-               got.width, got.height, want.width, want.height);
-    FUZZ_CHECK(SameBits(&got.factor, &want.factor, sizeof got.factor), "factor %g, expected %g",
-               got.factor, want.factor);
+    FUZZ_CHECK(got.width == want.width && got.height == want.height, "size %d x %d, expected %d x %d", got.width,
+               got.height, want.width, want.height);
+    FUZZ_CHECK(SameBits(&got.factor, &want.factor, sizeof got.factor), "factor %g, expected %g", got.factor,
+               want.factor);
     FUZZ_CHECK(SameBits(got.histogram, want.histogram, sizeof got.histogram), "histogram changed");
     FUZZ_CHECK(SameBits(got.probability, want.probability, sizeof got.probability), "probability changed");
 }
@@ -122,10 +122,18 @@ void CallSet(FuzzInput& in, uint8_t flags, Model& model) {
     FUZZ_CHECK(r == (stores ? 1 : 0), "SetThreshParam(%d) returned %d", id, r);
     if (stores) {
         switch (id) {
-            case LUMBRO_PARAM_THRESHOLD: std::memcpy(&model.threshold, value.data(), 4); break;
-            case LUMBRO_PARAM_INVERT: std::memcpy(&model.invert, value.data(), 4); break;
-            case LUMBRO_PARAM_FACTOR: std::memcpy(&model.factor, value.data(), 8); break;
-            case LUMBRO_PARAM_SHIFT: std::memcpy(&model.shift, value.data(), 4); break;
+            case LUMBRO_PARAM_THRESHOLD:
+                std::memcpy(&model.threshold, value.data(), 4);
+                break;
+            case LUMBRO_PARAM_INVERT:
+                std::memcpy(&model.invert, value.data(), 4);
+                break;
+            case LUMBRO_PARAM_FACTOR:
+                std::memcpy(&model.factor, value.data(), 8);
+                break;
+            case LUMBRO_PARAM_SHIFT:
+                std::memcpy(&model.shift, value.data(), 4);
+                break;
         }
     }
 }
@@ -150,13 +158,27 @@ void CallGet(FuzzInput& in, uint8_t flags, const Model& model) {
     }
     const void* want = nullptr;
     switch (id) {
-        case LUMBRO_PARAM_THRESHOLD: want = &model.threshold; break;
-        case LUMBRO_PARAM_INVERT: want = &model.invert; break;
-        case LUMBRO_PARAM_IMAGE_SIZE: want = &model.width; break;
-        case LUMBRO_PARAM_HISTOGRAM: want = model.histogram; break;
-        case LUMBRO_PARAM_PROBABILITY: want = model.probability; break;
-        case LUMBRO_PARAM_FACTOR: want = &model.factor; break;
-        case LUMBRO_PARAM_SHIFT: want = &model.shift; break;
+        case LUMBRO_PARAM_THRESHOLD:
+            want = &model.threshold;
+            break;
+        case LUMBRO_PARAM_INVERT:
+            want = &model.invert;
+            break;
+        case LUMBRO_PARAM_IMAGE_SIZE:
+            want = &model.width;
+            break;
+        case LUMBRO_PARAM_HISTOGRAM:
+            want = model.histogram;
+            break;
+        case LUMBRO_PARAM_PROBABILITY:
+            want = model.probability;
+            break;
+        case LUMBRO_PARAM_FACTOR:
+            want = &model.factor;
+            break;
+        case LUMBRO_PARAM_SHIFT:
+            want = &model.shift;
+            break;
     }
     FUZZ_CHECK(SameBits(out1.data(), want, size1), "id %d read back wrong", id);
     if (id == LUMBRO_PARAM_IMAGE_SIZE)
@@ -222,8 +244,8 @@ void CallBinarize(FuzzInput& in, uint8_t flags, bool roi, Model& model) {
     model.height = h;
     if (!same) FUZZ_CHECK(SameBits(src.data(), srcBefore.data(), size_t(span)), "source changed");
 
-    const bool selects = method == LUMBRO_METHOD_LOG_VARIANCE || method == LUMBRO_METHOD_OTSU ||
-                         method == LUMBRO_METHOD_INTERMEANS;
+    const bool selects =
+        method == LUMBRO_METHOD_LOG_VARIANCE || method == LUMBRO_METHOD_OTSU || method == LUMBRO_METHOD_INTERMEANS;
     const bool writes = method >= 0 && method <= 4 && !region.Empty();
     int32_t applied = model.threshold;
     if (method == LUMBRO_METHOD_LOG_VARIANCE) {
@@ -235,8 +257,8 @@ void CallBinarize(FuzzInput& in, uint8_t flags, bool roi, Model& model) {
             counted += now.histogram[k];
             const double p = double(now.histogram[k]) / double(n);
             FUZZ_CHECK(n == 0 ? std::isnan(now.probability[k]) : now.probability[k] == p,
-                       "probability[%d] = %g with count %d of %lld", k, now.probability[k],
-                       now.histogram[k], (long long)n);
+                       "probability[%d] = %g with count %d of %lld", k, now.probability[k], now.histogram[k],
+                       (long long)n);
         }
         FUZZ_CHECK(counted == n, "histogram counts %lld pixels of %lld", (long long)counted, (long long)n);
         FUZZ_CHECK(now.threshold >= 0 && now.threshold <= 255, "log-variance threshold %d", now.threshold);
@@ -266,8 +288,8 @@ void CallBinarize(FuzzInput& in, uint8_t flags, bool roi, Model& model) {
             if (method == LUMBRO_METHOD_QUANTIZED) g = int32_t(((uint32_t(g) >> s) << s) & 0xFFu);
             want = Rule(g, applied, model.invert);
         }
-        FUZZ_CHECK(out[size_t(i)] == want, "pixel (%lld, %lld) of %d x %d is %d, expected %d (method %d)",
-                   (long long)x, (long long)y, w, h, out[size_t(i)], want, method);
+        FUZZ_CHECK(out[size_t(i)] == want, "pixel (%lld, %lld) of %d x %d is %d, expected %d (method %d)", (long long)x,
+                   (long long)y, w, h, out[size_t(i)], want, method);
     }
 }
 
@@ -279,10 +301,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int call = 0; call < kMaxCalls && !in.Empty(); ++call) {
         const uint8_t op = in.U8();
         switch (op & 3) {
-            case 0: CallSet(in, op, model); break;
-            case 1: CallGet(in, op, model); break;
-            case 2: CallBinarize(in, op, false, model); break;
-            default: CallBinarize(in, op, true, model); break;
+            case 0:
+                CallSet(in, op, model);
+                break;
+            case 1:
+                CallGet(in, op, model);
+                break;
+            case 2:
+                CallBinarize(in, op, false, model);
+                break;
+            default:
+                CallBinarize(in, op, true, model);
+                break;
         }
         ExpectEngine(model);
     }

@@ -66,12 +66,18 @@ int32_t Side(FuzzInput& in, int32_t min = 0) {
 double AnyDouble(FuzzInput& in, double scale) {
     const uint8_t t = in.U8();
     switch (t % 6) {
-        case 0: return in.F64();
-        case 1: return -scale + 2 * scale * (in.U32() / 4294967295.0);
-        case 2: return double(in.Int(100));
-        case 3: return (t & 8) ? INFINITY : -INFINITY;
-        case 4: return NAN;
-        default: return double(int8_t(in.U8())) / 4.0;
+        case 0:
+            return in.F64();
+        case 1:
+            return -scale + 2 * scale * (in.U32() / 4294967295.0);
+        case 2:
+            return double(in.Int(100));
+        case 3:
+            return (t & 8) ? INFINITY : -INFINITY;
+        case 4:
+            return NAN;
+        default:
+            return double(int8_t(in.U8())) / 4.0;
     }
 }
 
@@ -122,7 +128,9 @@ tagRECT RectIn(FuzzInput& in, int32_t loX, int32_t hiX, int32_t loY, int32_t hiY
 }
 
 // Pixels (x, y) with the visited bounds left <= x <= right, top <= y <= bottom.
-bool In(int64_t x, int64_t y, int64_t l, int64_t t, int64_t r, int64_t b) { return x >= l && x <= r && y >= t && y <= b; }
+bool In(int64_t x, int64_t y, int64_t l, int64_t t, int64_t r, int64_t b) {
+    return x >= l && x <= r && y >= t && y <= b;
+}
 
 // ---- edge points along a segment ----
 void CenterLine(FuzzInput& in, int variant) {
@@ -148,14 +156,22 @@ void CenterLine(FuzzInput& in, int variant) {
     ExactBuffer out(samples * recordSize, 0xA5);
     int n = 0;
     switch (variant) {
-        case 0: n = RNK_GetCenterLineGradientEdgePoints(img.data(), p1, p2, w, B, threshold,
-                                                        reinterpret_cast<tagPOINT*>(out.data()), direction); break;
-        case 1: n = RNK_GetCenterLineGradientEdgePointsWithWeight(img.data(), p1, p2, w, B, threshold,
-                                                                  reinterpret_cast<tagPOINT*>(out.data()), direction); break;
-        case 2: n = RNK_GetCenterLineGradientEdgePointsWithWeightD(img.data(), p1, p2, w, B, threshold,
-                                                                   reinterpret_cast<usrPOINT*>(out.data()), direction); break;
-        default: n = RNK_GetCenterLineBinaryEdgePoints(img.data(), p1, p2, w, B, threshold,
-                                                       reinterpret_cast<tagPOINT*>(out.data()), direction); break;
+        case 0:
+            n = RNK_GetCenterLineGradientEdgePoints(img.data(), p1, p2, w, B, threshold,
+                                                    reinterpret_cast<tagPOINT*>(out.data()), direction);
+            break;
+        case 1:
+            n = RNK_GetCenterLineGradientEdgePointsWithWeight(img.data(), p1, p2, w, B, threshold,
+                                                              reinterpret_cast<tagPOINT*>(out.data()), direction);
+            break;
+        case 2:
+            n = RNK_GetCenterLineGradientEdgePointsWithWeightD(img.data(), p1, p2, w, B, threshold,
+                                                               reinterpret_cast<usrPOINT*>(out.data()), direction);
+            break;
+        default:
+            n = RNK_GetCenterLineBinaryEdgePoints(img.data(), p1, p2, w, B, threshold,
+                                                  reinterpret_cast<tagPOINT*>(out.data()), direction);
+            break;
     }
     FUZZ_CHECK(n >= 0 && size_t(n) <= samples, "centre-line variant %d: %d points of %zu samples", variant, n, samples);
     if (direction > 3) FUZZ_CHECK(n == 0, "direction %d found %d points", direction, n);
@@ -189,19 +205,23 @@ void RectEdges(FuzzInput& in, int variant) {
     Image img;
     MakeImage(in, img, w, h);
     const std::vector<uint8_t> before = Copy(img.buf);
-    const int64_t lines = direction <= 1 ? int64_t(r.right) - r.left + 1 : direction <= 3 ? int64_t(r.bottom) - r.top + 1 : 0;
+    const int64_t lines = direction <= 1   ? int64_t(r.right) - r.left + 1
+                          : direction <= 3 ? int64_t(r.bottom) - r.top + 1
+                                           : 0;
     ExactBuffer out(size_t(std::max<int64_t>(lines, 0)) * sizeof(tagPOINT), 0xA5);
     auto* pts = reinterpret_cast<tagPOINT*>(out.data());
-    const int n = variant == 0 ? RNK_GetGradientEdgePoints(img.data(), r, w, pts, threshold, direction)
+    const int n = variant == 0   ? RNK_GetGradientEdgePoints(img.data(), r, w, pts, threshold, direction)
                   : variant == 1 ? RNK_GetSobelEdgePoints(img.data(), r, w, pts, threshold, direction)
                                  : RNK_GetBinaryEdgePoints(img.data(), r, w, pts, threshold, direction);
-    FUZZ_CHECK(n >= 0 && n <= std::max<int64_t>(lines, 0), "rect edges %d: %d points for %lld lines", variant, n, (long long)lines);
+    FUZZ_CHECK(n >= 0 && n <= std::max<int64_t>(lines, 0), "rect edges %d: %d points for %lld lines", variant, n,
+               (long long)lines);
     FUZZ_CHECK(Same(img.data(), before.data(), before.size()), "rect edge search wrote the image");
     for (int i = 0; i < n; ++i) {
         tagPOINT p;
         std::memcpy(&p, out.data() + size_t(i) * sizeof p, sizeof p);
         if (threshold >= 0 || variant == 2)
-            FUZZ_CHECK(In(p.x, p.y, r.left, r.top, r.right, r.bottom), "edge point (%d, %d) outside the rectangle", p.x, p.y);
+            FUZZ_CHECK(In(p.x, p.y, r.left, r.top, r.right, r.bottom), "edge point (%d, %d) outside the rectangle", p.x,
+                       p.y);
     }
 }
 
@@ -254,8 +274,10 @@ void Masks(FuzzInput& in, bool donut) {
     dst.h = h;
     dst.buf = ExactBuffer(size_t(w) * h, prefill);
     const std::vector<uint8_t> before = Copy(src.buf);
-    if (donut) RNK_ProcessDonut(src.data(), dst.data(), r, w, cx, cy, r1, r2, threshold, mode);
-    else RNK_ProcessInnerCircle(src.data(), dst.data(), r, w, cx, cy, r1, threshold, mode);
+    if (donut)
+        RNK_ProcessDonut(src.data(), dst.data(), r, w, cx, cy, r1, r2, threshold, mode);
+    else
+        RNK_ProcessInnerCircle(src.data(), dst.data(), r, w, cx, cy, r1, threshold, mode);
     FUZZ_CHECK(Same(src.data(), before.data(), before.size()), "mask wrote the source");
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x) {
@@ -286,12 +308,24 @@ void EdgeImages(FuzzInput& in, int variant) {
     uint8_t* d = inPlace ? src.data() : dst.data();
     int count = 0;
     switch (variant) {
-        case 0: RNK_Sobel(src.data(), d, r, w, threshold); break;
-        case 1: RNK_HorizEdge(src.data(), d, r, w, threshold); break;
-        case 2: RNK_VertEdge(src.data(), d, r, w, threshold); break;
-        case 3: count = RNK_Robert(src.data(), d, r, w, threshold); break;
-        case 4: RNK_GetHorizGradientEdge(src.data(), d, w, h, threshold); break;
-        default: RNK_BinarizeAll(src.data(), d, w, h, mode, threshold); break;
+        case 0:
+            RNK_Sobel(src.data(), d, r, w, threshold);
+            break;
+        case 1:
+            RNK_HorizEdge(src.data(), d, r, w, threshold);
+            break;
+        case 2:
+            RNK_VertEdge(src.data(), d, r, w, threshold);
+            break;
+        case 3:
+            count = RNK_Robert(src.data(), d, r, w, threshold);
+            break;
+        case 4:
+            RNK_GetHorizGradientEdge(src.data(), d, w, h, threshold);
+            break;
+        default:
+            RNK_BinarizeAll(src.data(), d, w, h, mode, threshold);
+            break;
     }
     if (!inPlace) FUZZ_CHECK(Same(src.data(), before.data(), before.size()), "edge image %d wrote the source", variant);
     int set = 0;
@@ -299,15 +333,20 @@ void EdgeImages(FuzzInput& in, int variant) {
         for (int32_t x = 0; x < w; ++x) {
             const uint8_t v = d[size_t(y) * w + x];
             bool visited;
-            if (variant <= 3) visited = In(x, y, r.left + 1, r.top + 1, r.right - 2, r.bottom - 2);
-            else if (variant == 4) visited = y >= 1 && y <= h - 2;
-            else visited = true;
+            if (variant <= 3)
+                visited = In(x, y, r.left + 1, r.top + 1, r.right - 2, r.bottom - 2);
+            else if (variant == 4)
+                visited = y >= 1 && y <= h - 2;
+            else
+                visited = true;
             if (!visited) {
                 FUZZ_CHECK(v == prefill, "edge image %d wrote unvisited (%d, %d)", variant, x, y);
                 continue;
             }
-            if (variant == 0 || variant >= 4) FUZZ_CHECK(TwoLevel(v), "edge image %d value %d", variant, v);
-            else FUZZ_CHECK(v == 255 || v == prefill, "edge image %d wrote %d", variant, v);
+            if (variant == 0 || variant >= 4)
+                FUZZ_CHECK(TwoLevel(v), "edge image %d value %d", variant, v);
+            else
+                FUZZ_CHECK(v == 255 || v == prefill, "edge image %d wrote %d", variant, v);
             if (v == 255 && prefill != 255) ++set;
             if (variant == 5) {
                 const uint8_t s = before[size_t(y) * w + x];
@@ -329,14 +368,16 @@ void Thinning(FuzzInput& in, bool rect) {
     MakeImage(in, src, w, h);
     ExactBuffer dst(src.buf.size(), 0x33);
     const std::vector<uint8_t> before = Copy(src.buf);
-    if (rect) RNK_ThinningWithDeutschAlgorithmInRect(src.data(), dst.data(), w, h, r, mode);
-    else RNK_ThinningWithDeutschAlgorithm(src.data(), dst.data(), w, h, mode);
+    if (rect)
+        RNK_ThinningWithDeutschAlgorithmInRect(src.data(), dst.data(), w, h, r, mode);
+    else
+        RNK_ThinningWithDeutschAlgorithm(src.data(), dst.data(), w, h, mode);
     FUZZ_CHECK(Same(src.data(), dst.data(), dst.size()), "thinning left src and dst different");
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x) {
             const size_t k = size_t(y) * w + x;
-            const bool scanned = rect ? In(x, y, r.left, r.top, r.right - 1, r.bottom - 1)
-                                      : In(x, y, 1, 1, w - 2, h - 2);
+            const bool scanned =
+                rect ? In(x, y, r.left, r.top, r.right - 1, r.bottom - 1) : In(x, y, 1, 1, w - 2, h - 2);
             if (dst[k] != before[k])
                 FUZZ_CHECK(scanned && before[k] == 255 && dst[k] == 0, "thinning changed (%d, %d) %d -> %d", x, y,
                            before[k], dst[k]);
@@ -353,8 +394,8 @@ void Chain(FuzzInput& in) {
     const std::vector<uint8_t> before = Copy(img.buf);
     ExactBuffer codes(size_t(maxCount + 1) * 4, 0xA5), points(size_t(maxCount + 1) * sizeof(tagPOINT), 0xA5);
     int count = -12345;
-    RNK_ChainCode(img.data(), w, h, r, reinterpret_cast<int*>(codes.data()),
-                  reinterpret_cast<tagPOINT*>(points.data()), &count, maxCount);
+    RNK_ChainCode(img.data(), w, h, r, reinterpret_cast<int*>(codes.data()), reinterpret_cast<tagPOINT*>(points.data()),
+                  &count, maxCount);
     FUZZ_CHECK(Same(img.data(), before.data(), before.size()), "chain code wrote the image");
     FUZZ_CHECK(count >= 0 && count <= maxCount, "chain count %d of %d", count, maxCount);
     static constexpr int kDx[8] = {1, 1, 0, -1, -1, -1, 0, 1}, kDy[8] = {0, -1, -1, -1, 0, 1, 1, 1};
@@ -395,19 +436,29 @@ void Smoothing(FuzzInput& in, int variant) {
     ExactBuffer dst(src.buf.size(), prefill);
     const std::vector<uint8_t> before = Copy(src.buf);
     switch (variant) {
-        case 0: RNK_Smoothing(src.data(), dst.data(), w, h, radius); break;
-        case 1: RNK_SmoothingII(src.data(), dst.data(), w, h); break;
-        case 2: RNK_Smoothing5x5(src.data(), dst.data(), w, h); break;
-        case 3: RNK_MedianFilter(src.data(), w, h, dst.data()); break;
-        default: RNK_SmoothingFilter(src.data(), w, h, dst.data()); break;
+        case 0:
+            RNK_Smoothing(src.data(), dst.data(), w, h, radius);
+            break;
+        case 1:
+            RNK_SmoothingII(src.data(), dst.data(), w, h);
+            break;
+        case 2:
+            RNK_Smoothing5x5(src.data(), dst.data(), w, h);
+            break;
+        case 3:
+            RNK_MedianFilter(src.data(), w, h, dst.data());
+            break;
+        default:
+            RNK_SmoothingFilter(src.data(), w, h, dst.data());
+            break;
     }
     FUZZ_CHECK(Same(src.data(), before.data(), before.size()), "smoothing wrote the source");
     const int32_t k = variant == 0 ? radius : 1;
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x) {
             const uint8_t v = dst[size_t(y) * w + x];
-            const bool interior = variant == 2 ? (w > 4 && h > 4 && In(x, y, 2, 2, w - 3, h - 3))
-                                               : In(x, y, k, k, w - 1 - k, h - 1 - k);
+            const bool interior =
+                variant == 2 ? (w > 4 && h > 4 && In(x, y, 2, 2, w - 3, h - 3)) : In(x, y, k, k, w - 1 - k, h - 1 - k);
             if (!interior) {
                 const uint8_t want = variant == 0 ? prefill : before[size_t(y) * w + x];
                 FUZZ_CHECK(v == want, "filter %d border (%d, %d) is %d, expected %d", variant, x, y, v, want);
@@ -451,7 +502,8 @@ void Sort(FuzzInput& in) {
     for (int32_t i = 0; i < n; ++i)
         if (i < first || i > last) FUZZ_CHECK(v[size_t(i)] == before[size_t(i)], "sort wrote outside its range");
     for (int32_t i = first; i < last; ++i)
-        FUZZ_CHECK(ascending ? v[size_t(i)] <= v[size_t(i) + 1] : v[size_t(i)] >= v[size_t(i) + 1], "not sorted at %d", i);
+        FUZZ_CHECK(ascending ? v[size_t(i)] <= v[size_t(i) + 1] : v[size_t(i)] >= v[size_t(i) + 1], "not sorted at %d",
+                   i);
     std::vector<int> a(before.begin() + first, before.begin() + last + 1), b(v.begin() + first, v.begin() + last + 1);
     std::sort(a.begin(), a.end());
     std::sort(b.begin(), b.end());
@@ -467,18 +519,29 @@ void Sharpen(FuzzInput& in, int variant) {
     ExactBuffer dst(src.buf.size(), in.U8());
     const std::vector<uint8_t> before = Copy(src.buf);
     switch (variant) {
-        case 0: RNK_Sharpen1(src.data(), dst.data(), w, h); break;
-        case 1: RNK_Sharpen2(src.data(), dst.data(), w, h); break;
-        case 2: RNK_Sharpen3(src.data(), dst.data(), w, h); break;
-        case 3: RNK_Sharpen4(src.data(), dst.data(), w, h, amount); break;
-        default: RNK_HistogramEqualize(src.data(), dst.data(), w, h); break;
+        case 0:
+            RNK_Sharpen1(src.data(), dst.data(), w, h);
+            break;
+        case 1:
+            RNK_Sharpen2(src.data(), dst.data(), w, h);
+            break;
+        case 2:
+            RNK_Sharpen3(src.data(), dst.data(), w, h);
+            break;
+        case 3:
+            RNK_Sharpen4(src.data(), dst.data(), w, h, amount);
+            break;
+        default:
+            RNK_HistogramEqualize(src.data(), dst.data(), w, h);
+            break;
     }
     FUZZ_CHECK(Same(src.data(), before.data(), before.size()), "sharpening wrote the source");
     if (variant == 4) return;
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x)
             if (!In(x, y, 1, 1, w - 2, h - 2))
-                FUZZ_CHECK(dst[size_t(y) * w + x] == before[size_t(y) * w + x], "sharpen %d border (%d, %d)", variant, x, y);
+                FUZZ_CHECK(dst[size_t(y) * w + x] == before[size_t(y) * w + x], "sharpen %d border (%d, %d)", variant,
+                           x, y);
 }
 
 // ---- geometric transforms ----
@@ -495,8 +558,10 @@ void Transforms(FuzzInput& in, int variant) {
             // Every output pixel is written, with a value between its cell's extremes.
             for (int64_t Y = 0; Y < int64_t(h) * fy; ++Y)
                 for (int64_t X = 0; X < int64_t(w) * fx; ++X) {
-                    const int32_t cx = int32_t(std::min<int64_t>(X / fx, w - 2)), cy = int32_t(std::min<int64_t>(Y / fy, h - 2));
-                    const uint8_t a = src.at(cx, cy), b = src.at(cx + 1, cy), c = src.at(cx, cy + 1), d = src.at(cx + 1, cy + 1);
+                    const int32_t cx = int32_t(std::min<int64_t>(X / fx, w - 2)),
+                                  cy = int32_t(std::min<int64_t>(Y / fy, h - 2));
+                    const uint8_t a = src.at(cx, cy), b = src.at(cx + 1, cy), c = src.at(cx, cy + 1),
+                                  d = src.at(cx + 1, cy + 1);
                     const uint8_t v = dst[size_t(Y * w * fx + X)];
                     FUZZ_CHECK(v >= std::min({a, b, c, d}) && v <= std::max({a, b, c, d}), "zoom (%lld, %lld)",
                                (long long)X, (long long)Y);
@@ -512,7 +577,8 @@ void Transforms(FuzzInput& in, int variant) {
         if (!nulls && n > 0 && w % sx == 0)
             for (int64_t k = 0; k * sy < h; ++k)
                 for (int64_t m = 0; m * sx < w; ++m)
-                    FUZZ_CHECK(dst[size_t(k * (w / sx) + m)] == src.at(int32_t(m * sx), int32_t(k * sy)), "zoom-out sample");
+                    FUZZ_CHECK(dst[size_t(k * (w / sx) + m)] == src.at(int32_t(m * sx), int32_t(k * sy)),
+                               "zoom-out sample");
     } else if (variant == 2) {
         const double degrees = AnyDouble(in, 720);
         MakeImage(in, src, w, h);
@@ -525,7 +591,8 @@ void Transforms(FuzzInput& in, int variant) {
         const int32_t bw = in.U8() % 8 == 0 ? in.Int() : Between(in, -2, w + 2);
         const int32_t bh = in.U8() % 8 == 0 ? in.Int() : Between(in, -2, h + 2);
         MakeImage(in, src, w, h);
-        const bool fits = x >= 0 && y >= 0 && bw >= 0 && bh >= 0 && int64_t(w) - x - bw >= 0 && int64_t(h) - y - bh >= 0;
+        const bool fits =
+            x >= 0 && y >= 0 && bw >= 0 && bh >= 0 && int64_t(w) - x - bw >= 0 && int64_t(h) - y - bh >= 0;
         ExactBuffer dst(fits ? size_t(bw) * size_t(bh) : 0, 0x3C);
         const int r = RNK_GetImageBlock(src.data(), w, h, dst.data(), x, y, bw, bh);
         FUZZ_CHECK(r == (fits ? 1 : 0), "image block (%d, %d) %d x %d of %d x %d returned %d", x, y, bw, bh, w, h, r);
@@ -559,8 +626,10 @@ void Statistics(FuzzInput& in, int variant) {
             for (auto& c : start) c = int(in.U8());
             ExactBuffer counts(entries * 4);
             if (entries) std::memcpy(counts.data(), start.data(), counts.size());
-            if (variant == 0) RNK_VertProjection(img.data(), reinterpret_cast<int*>(counts.data()), r, w);
-            else RNK_HorizProjection(img.data(), reinterpret_cast<int*>(counts.data()), r, w);
+            if (variant == 0)
+                RNK_VertProjection(img.data(), reinterpret_cast<int*>(counts.data()), r, w);
+            else
+                RNK_HorizProjection(img.data(), reinterpret_cast<int*>(counts.data()), r, w);
             int64_t added = 0;
             for (size_t i = 0; i < entries; ++i) {
                 int c;
@@ -568,7 +637,8 @@ void Statistics(FuzzInput& in, int variant) {
                 FUZZ_CHECK(c >= start[i], "projection counter decreased");
                 added += c - start[i];
             }
-            FUZZ_CHECK(added == (any ? matches : 0), "projection added %lld, expected %lld", (long long)added, (long long)matches);
+            FUZZ_CHECK(added == (any ? matches : 0), "projection added %lld, expected %lld", (long long)added,
+                       (long long)matches);
         }
         FUZZ_CHECK(Same(img.data(), before.data(), before.size()), "statistics wrote the image");
         return;
@@ -616,18 +686,22 @@ void Drawing(FuzzInput& in, int variant) {
         RNK_MakeImageFromPoints(reinterpret_cast<tagPOINT*>(list.data()), img.data(), n, w, value);
         FUZZ_CHECK(Same(img.data(), want.data(), want.size()), "points drawn wrong");
     } else if (variant <= 2) {
-        const tagPOINT p1{Between(in, 0, w - 1), Between(in, 0, h - 1)}, p2{Between(in, 0, w - 1), Between(in, 0, h - 1)};
+        const tagPOINT p1{Between(in, 0, w - 1), Between(in, 0, h - 1)},
+            p2{Between(in, 0, w - 1), Between(in, 0, h - 1)};
         MakeImage(in, img, w, h);
         const std::vector<uint8_t> before = Copy(img.buf);
-        if (variant == 1) RNK_DisplayStraightLineOnImage(img.data(), w, p1, p2, value);
-        else RNK_DisplayDotLineOnImage(img.data(), w, p1, p2, value);
+        if (variant == 1)
+            RNK_DisplayStraightLineOnImage(img.data(), w, p1, p2, value);
+        else
+            RNK_DisplayDotLineOnImage(img.data(), w, p1, p2, value);
         for (int32_t y = 0; y < h; ++y)
             for (int32_t x = 0; x < w; ++x) {
                 const size_t k = size_t(y) * w + x;
                 if (img.buf[k] == before[k]) continue;
                 FUZZ_CHECK(img.buf[k] == uint8_t(value), "segment wrote %d", img.buf[k]);
-                FUZZ_CHECK(In(x, y, std::min(p1.x, p2.x), std::min(p1.y, p2.y), std::max(p1.x, p2.x), std::max(p1.y, p2.y)),
-                           "segment (%d, %d)-(%d, %d) wrote (%d, %d)", p1.x, p1.y, p2.x, p2.y, x, y);
+                FUZZ_CHECK(
+                    In(x, y, std::min(p1.x, p2.x), std::min(p1.y, p2.y), std::max(p1.x, p2.x), std::max(p1.y, p2.y)),
+                    "segment (%d, %d)-(%d, %d) wrote (%d, %d)", p1.x, p1.y, p2.x, p2.y, x, y);
             }
     } else {
         const int32_t from = in.U8() % 8 == 0 ? in.Int() : int32_t(in.U8() % 4 == 0 ? 0 : in.U8());
@@ -636,7 +710,8 @@ void Drawing(FuzzInput& in, int variant) {
         RNK_FillImageBoundary(img.data(), w, h, from, value);
         for (size_t k = 0; k < before.size(); ++k)
             if (img.buf[k] != before[k])
-                FUZZ_CHECK(int32_t(before[k]) == from && img.buf[k] == uint8_t(value), "fill changed %d to %d", before[k], img.buf[k]);
+                FUZZ_CHECK(int32_t(before[k]) == from && img.buf[k] == uint8_t(value), "fill changed %d to %d",
+                           before[k], img.buf[k]);
     }
 }
 
@@ -646,20 +721,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzInput in(data, size);
     for (int call = 0; call < kMaxCalls && !in.Empty(); ++call) {
         const uint8_t op = in.U8() % 47;
-        if (op < 4) CenterLine(in, op);
-        else if (op < 7) RectEdges(in, op - 4);
-        else if (op < 9) ColumnProfiles(in, op - 7);
-        else if (op < 11) Masks(in, op == 10);
-        else if (op < 17) EdgeImages(in, op - 11);
-        else if (op < 19) Thinning(in, op == 18);
-        else if (op < 20) Chain(in);               // also the three measures (4 exports)
-        else if (op < 25) Smoothing(in, op - 20);
-        else if (op < 26) Sort(in);
-        else if (op < 31) Sharpen(in, op - 26);
-        else if (op < 35) Transforms(in, op - 31);
-        else if (op < 40) Statistics(in, op - 35);
-        else if (op < 44) Drawing(in, op - 40);
-        else Chain(in);
+        if (op < 4)
+            CenterLine(in, op);
+        else if (op < 7)
+            RectEdges(in, op - 4);
+        else if (op < 9)
+            ColumnProfiles(in, op - 7);
+        else if (op < 11)
+            Masks(in, op == 10);
+        else if (op < 17)
+            EdgeImages(in, op - 11);
+        else if (op < 19)
+            Thinning(in, op == 18);
+        else if (op < 20)
+            Chain(in);  // also the three measures (4 exports)
+        else if (op < 25)
+            Smoothing(in, op - 20);
+        else if (op < 26)
+            Sort(in);
+        else if (op < 31)
+            Sharpen(in, op - 26);
+        else if (op < 35)
+            Transforms(in, op - 31);
+        else if (op < 40)
+            Statistics(in, op - 35);
+        else if (op < 44)
+            Drawing(in, op - 40);
+        else
+            Chain(in);
     }
     return 0;
 }

@@ -52,15 +52,13 @@ constexpr size_t kMaxObjects = 16;
 constexpr int kMaxCalls = 48;
 
 struct Results {
-    double distance = 0, slopes[3] = {}, intercepts[3] = {}, startX[3] = {}, startY[3] = {}, endX[3] = {},
-           endY[3] = {};
+    double distance = 0, slopes[3] = {}, intercepts[3] = {}, startX[3] = {}, startY[3] = {}, endX[3] = {}, endY[3] = {};
 };
 
 struct Object {
     int32_t type = 0, width = 0, height = 0;
     bool buffers = false;
-    int32_t edgeMethod = 0, sampleMethod = 0, auxA[2] = {}, roi[4] = {}, auxB[2] = {}, edgeKind = 0,
-            orientation = 0;
+    int32_t edgeMethod = 0, sampleMethod = 0, auxA[2] = {}, roi[4] = {}, auxB[2] = {}, edgeKind = 0, orientation = 0;
     Results results;
 
     bool InRange(int32_t v, int32_t lo, int32_t hi) const { return v >= lo && v <= hi; }
@@ -71,8 +69,8 @@ struct Object {
                   InRange(roi[3], 1, 8192) && InRange(type, 0, 2) && InRange(orientation, 0, 10) && buffers &&
                   InRange(auxB[0], 0, 8192) && InRange(auxB[1], 0, 8192) && InRange(edgeMethod, 0, 10) &&
                   InRange(sampleMethod, 0, 10) && InRange(edgeKind, 0, 10) && InRange(auxA[0], 0, 8192) &&
-                  InRange(auxA[1], 0, 8192) && InRange(width, 1, 8192) && InRange(height, 1, 8192) &&
-                  size >= 1 && size <= 67108864 && image;
+                  InRange(auxA[1], 0, 8192) && InRange(width, 1, 8192) && InRange(height, 1, 8192) && size >= 1 &&
+                  size <= 67108864 && image;
         if (ok && type == 2)
             ok = roi[2] <= width - 1 && roi[3] <= height - 1 && roi[0] <= width - 1 && roi[1] <= height - 1;
         return ok;
@@ -124,8 +122,10 @@ void ExpectParams(int32_t handle, const Object& o) {
     get2(VESMAR_PARAM_AUX_POINT_A, o.auxA[0], o.auxA[1]);
     get2(VESMAR_PARAM_ROI_TOP_LEFT, o.roi[0], o.roi[1]);
     get2(VESMAR_PARAM_ROI_BOTTOM_RIGHT, o.roi[2], o.roi[3]);
-    if (o.type == 0) get2(VESMAR_PARAM_AUX_POINT_B, o.auxB[0], o.auxB[1]);
-    else get2(VESMAR_PARAM_AUX_POINT_B, 0x5A5A5A5A, 0x5A5A5A5A);
+    if (o.type == 0)
+        get2(VESMAR_PARAM_AUX_POINT_B, o.auxB[0], o.auxB[1]);
+    else
+        get2(VESMAR_PARAM_AUX_POINT_B, 0x5A5A5A5A, 0x5A5A5A5A);
     get2(VESMAR_PARAM_EDGE_KIND, o.edgeKind, 0x5A5A5A5A);
     get2(VESMAR_PARAM_TYPE, o.type, 0x5A5A5A5A);
     get2(VESMAR_PARAM_ORIENTATION, o.orientation, 0x5A5A5A5A);
@@ -188,16 +188,41 @@ void CallSetParam(FuzzInput& in, uint8_t flags) {
     const bool two = (id >= 3 && id <= 6) || id == 10;
     if (two && null2) return;
     switch (id) {
-        case 1: o.edgeMethod = v1[0]; break;
-        case 2: o.sampleMethod = v1[0]; break;
-        case 3: o.auxA[0] = v1[0]; o.auxA[1] = v2[0]; break;
-        case 4: o.roi[0] = v1[0]; o.roi[1] = v2[0]; break;
-        case 5: o.roi[2] = v1[0]; o.roi[3] = v2[0]; break;
-        case 6: if (o.type == 0) { o.auxB[0] = v1[0]; o.auxB[1] = v2[0]; } break;
-        case 7: o.edgeKind = v1[0]; break;
-        case 8: o.type = v1[0]; break;
-        case 9: o.orientation = v1[0]; break;
-        default: break;
+        case 1:
+            o.edgeMethod = v1[0];
+            break;
+        case 2:
+            o.sampleMethod = v1[0];
+            break;
+        case 3:
+            o.auxA[0] = v1[0];
+            o.auxA[1] = v2[0];
+            break;
+        case 4:
+            o.roi[0] = v1[0];
+            o.roi[1] = v2[0];
+            break;
+        case 5:
+            o.roi[2] = v1[0];
+            o.roi[3] = v2[0];
+            break;
+        case 6:
+            if (o.type == 0) {
+                o.auxB[0] = v1[0];
+                o.auxB[1] = v2[0];
+            }
+            break;
+        case 7:
+            o.edgeKind = v1[0];
+            break;
+        case 8:
+            o.type = v1[0];
+            break;
+        case 9:
+            o.orientation = v1[0];
+            break;
+        default:
+            break;
     }
 }
 
@@ -279,9 +304,12 @@ void CallInquire(FuzzInput& in, uint8_t flags) {
     int want = known ? 0 : -1;
     if (known && !null1) {
         const int32_t t = it->second.type;
-        if (id == 0) want = t == 2;
-        else if (id == 1) want = t == 2 && !null2;
-        else if (id == 2 || id == 3) want = t != 0 && !null2;
+        if (id == 0)
+            want = t == 2;
+        else if (id == 1)
+            want = t == 2 && !null2;
+        else if (id == 2 || id == 3)
+            want = t != 0 && !null2;
     }
     // Exactly what a successful inquiry copies; nothing for a refusal.
     const size_t n1 = want == 1 ? (id == 0 ? 8 : 24) : 0, n2 = want == 1 && id != 0 ? 24 : 0;
@@ -302,12 +330,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int call = 0; call < kMaxCalls && !in.Empty(); ++call) {
         const uint8_t op = in.U8();
         switch (op & 7) {
-            case 0: CallAlloc(in, op); break;
-            case 1: CallFree(in); break;
-            case 2: case 3: CallSetParam(in, op); break;
-            case 4: CallGetParam(in, op); break;
-            case 5: case 6: CallFind(in, op); break;
-            default: CallInquire(in, op); break;
+            case 0:
+                CallAlloc(in, op);
+                break;
+            case 1:
+                CallFree(in);
+                break;
+            case 2:
+            case 3:
+                CallSetParam(in, op);
+                break;
+            case 4:
+                CallGetParam(in, op);
+                break;
+            case 5:
+            case 6:
+                CallFind(in, op);
+                break;
+            default:
+                CallInquire(in, op);
+                break;
         }
     }
     for (const auto& [handle, object] : g_objects) {

@@ -26,7 +26,7 @@ namespace {
 
 // The samples of a guide segment, produced one at a time.
 class SegmentSampler {
-public:
+  public:
     SegmentSampler(tagPOINT p1, tagPOINT p2) : x1_(p1.x), y1_(p1.y), x2_(p2.x), y2_(p2.y) {
         const double dx = double(int64_t(p2.x) - p1.x);
         const double dy = double(int64_t(p2.y) - p1.y);
@@ -44,7 +44,7 @@ public:
         t_ += step_;
     }
 
-private:
+  private:
     double x1_, y1_, x2_, y2_;
     int32_t count_ = 0;
     double step_ = 0.0;
@@ -62,8 +62,8 @@ struct ScanLine {
 
 // The first j = c + sense, c + 2 sense, ..., c + (B - 1) sense whose central
 // difference exceeds the threshold; false when there is none.
-bool FirstGradientEdge(const ScanLine& line, int64_t c, int64_t sense, int64_t searchLength,
-                       int32_t threshold, int64_t& found) {
+bool FirstGradientEdge(const ScanLine& line, int64_t c, int64_t sense, int64_t searchLength, int32_t threshold,
+                       int64_t& found) {
     for (int64_t k = 1; k < searchLength; ++k) {
         const int64_t j = c + sense * k;
         if (line.Difference(j) > threshold) {
@@ -92,10 +92,14 @@ double GradientCentroid(const ScanLine& line, int64_t c, int32_t h) {
 // Whether a sample passes the guard of the centroid variants.
 bool GuardHolds(int32_t direction, int64_t x, int64_t y, int64_t searchLength, int64_t stride) {
     switch (direction) {
-        case kDown: return y >= 1;
-        case kUp: return y >= searchLength + 1;
-        case kRight: return x >= 1 && x + searchLength + 1 < stride;
-        default: return x >= searchLength + 1 && x + 1 < stride;
+        case kDown:
+            return y >= 1;
+        case kUp:
+            return y >= searchLength + 1;
+        case kRight:
+            return x >= 1 && x + searchLength + 1 < stride;
+        default:
+            return x >= searchLength + 1 && x + 1 < stride;
     }
 }
 
@@ -113,9 +117,8 @@ ScanLine LineThrough(const GrayView& image, int32_t direction, int64_t x, int64_
     return ScanLine{image, column, column ? x : y};
 }
 
-int32_t CenterLineGradient(const uint8_t* image, tagPOINT p1, tagPOINT p2, int32_t stride,
-                           int32_t searchLength, int32_t threshold, tagPOINT* points,
-                           int32_t direction) {
+int32_t CenterLineGradient(const uint8_t* image, tagPOINT p1, tagPOINT p2, int32_t stride, int32_t searchLength,
+                           int32_t threshold, tagPOINT* points, int32_t direction) {
     const GrayView view{image, stride};
     const int64_t sense = Sense(direction);
     SegmentSampler sampler(p1, p2);
@@ -133,9 +136,8 @@ int32_t CenterLineGradient(const uint8_t* image, tagPOINT p1, tagPOINT p2, int32
 
 // The two centroid variants; `emit(x, y, along, position)` records a point.
 template <typename Emit>
-int32_t CenterLineCentroid(const uint8_t* image, tagPOINT p1, tagPOINT p2, int32_t stride,
-                           int32_t searchLength, int32_t threshold, int32_t direction,
-                           const int32_t (&halfWidth)[4], Emit emit) {
+int32_t CenterLineCentroid(const uint8_t* image, tagPOINT p1, tagPOINT p2, int32_t stride, int32_t searchLength,
+                           int32_t threshold, int32_t direction, const int32_t (&halfWidth)[4], Emit emit) {
     const GrayView view{image, stride};
     const int64_t sense = Sense(direction);
     const int32_t h = halfWidth[direction];
@@ -153,9 +155,8 @@ int32_t CenterLineCentroid(const uint8_t* image, tagPOINT p1, tagPOINT p2, int32
     return written;
 }
 
-int32_t CenterLineBinary(const uint8_t* image, tagPOINT p1, tagPOINT p2, int32_t stride,
-                         int32_t searchLength, int32_t threshold, tagPOINT* points,
-                         int32_t direction) {
+int32_t CenterLineBinary(const uint8_t* image, tagPOINT p1, tagPOINT p2, int32_t stride, int32_t searchLength,
+                         int32_t threshold, tagPOINT* points, int32_t direction) {
     const GrayView view{image, stride};
     const int64_t sense = Sense(direction);
     SegmentSampler sampler(p1, p2);
@@ -182,16 +183,14 @@ int32_t CenterLineBinary(const uint8_t* image, tagPOINT p1, tagPOINT p2, int32_t
 
 using namespace ranoke::edges;
 
-int RNK_GetCenterLineGradientEdgePoints(unsigned char* image, tagPOINT p1, tagPOINT p2, int stride,
-                                        int searchLength, int threshold, tagPOINT* points,
-                                        int direction) {
+int RNK_GetCenterLineGradientEdgePoints(unsigned char* image, tagPOINT p1, tagPOINT p2, int stride, int searchLength,
+                                        int threshold, tagPOINT* points, int direction) {
     if (!IsDirection(direction)) return 0;
     return CenterLineGradient(image, p1, p2, stride, searchLength, threshold, points, direction);
 }
 
-int RNK_GetCenterLineGradientEdgePointsWithWeight(unsigned char* image, tagPOINT p1, tagPOINT p2,
-                                                  int stride, int searchLength, int threshold,
-                                                  tagPOINT* points, int direction) {
+int RNK_GetCenterLineGradientEdgePointsWithWeight(unsigned char* image, tagPOINT p1, tagPOINT p2, int stride,
+                                                  int searchLength, int threshold, tagPOINT* points, int direction) {
     if (!IsDirection(direction)) return 0;
     static constexpr int32_t kHalfWidth[4] = {2, 1, 1, 1};
     return CenterLineCentroid(image, p1, p2, stride, searchLength, threshold, direction, kHalfWidth,
@@ -201,9 +200,8 @@ int RNK_GetCenterLineGradientEdgePointsWithWeight(unsigned char* image, tagPOINT
                               });
 }
 
-int RNK_GetCenterLineGradientEdgePointsWithWeightD(unsigned char* image, tagPOINT p1, tagPOINT p2,
-                                                   int stride, int searchLength, int threshold,
-                                                   usrPOINT* points, int direction) {
+int RNK_GetCenterLineGradientEdgePointsWithWeightD(unsigned char* image, tagPOINT p1, tagPOINT p2, int stride,
+                                                   int searchLength, int threshold, usrPOINT* points, int direction) {
     if (!IsDirection(direction)) return 0;
     static constexpr int32_t kHalfWidth[4] = {2, 2, 2, 2};
     return CenterLineCentroid(image, p1, p2, stride, searchLength, threshold, direction, kHalfWidth,
@@ -212,9 +210,8 @@ int RNK_GetCenterLineGradientEdgePointsWithWeightD(unsigned char* image, tagPOIN
                               });
 }
 
-int RNK_GetCenterLineBinaryEdgePoints(unsigned char* image, tagPOINT p1, tagPOINT p2, int stride,
-                                      int searchLength, int threshold, tagPOINT* points,
-                                      int direction) {
+int RNK_GetCenterLineBinaryEdgePoints(unsigned char* image, tagPOINT p1, tagPOINT p2, int stride, int searchLength,
+                                      int threshold, tagPOINT* points, int direction) {
     if (!IsDirection(direction)) return 0;
     return CenterLineBinary(image, p1, p2, stride, searchLength, threshold, points, direction);
 }

@@ -33,7 +33,7 @@ namespace {
 
 constexpr int kStepX[8] = {1, 1, 0, -1, -1, -1, 0, 1};
 constexpr int kStepY[8] = {0, -1, -1, -1, 0, 1, 1, 1};
-constexpr int kMinimumCodes = 5;   // a shorter trace is retried from the next start
+constexpr int kMinimumCodes = 5;  // a shorter trace is retried from the next start
 constexpr int kMaxCandidates = 3;
 
 struct TraceArea {
@@ -48,8 +48,8 @@ struct TraceArea {
 // without it the trace can only end at a dead end or back at its start.
 // With Write false nothing is stored (codes and points are not used).
 template <bool Write>
-int TraceBoundary(const uint8_t* image, int width, const TraceArea& area, tagPOINT start, int* codes,
-                  tagPOINT* points, int maxCount, int64_t stepLimit, std::vector<uint8_t>* seen) {
+int TraceBoundary(const uint8_t* image, int width, const TraceArea& area, tagPOINT start, int* codes, tagPOINT* points,
+                  int maxCount, int64_t stepLimit, std::vector<uint8_t>* seen) {
     const uint8_t v = image[PixelOffset(start.x, start.y, width)];
     const int64_t areaWidth = int64_t(area.right) - area.left + 1;
     // Sets bit d of the state byte of (x, y); true when it was set already.
@@ -105,8 +105,8 @@ int TraceBoundary(const uint8_t* image, int width, const TraceArea& area, tagPOI
 // without the set; one still running is traced with the set, which stops it
 // at the first repeated state. The trial writes nothing, so no step beyond
 // that stop ever reaches the caller's arrays.
-int TraceFromStart(const uint8_t* image, int width, const TraceArea& area, tagPOINT start, int* codes,
-                   tagPOINT* points, int maxCount) {
+int TraceFromStart(const uint8_t* image, int width, const TraceArea& area, tagPOINT start, int* codes, tagPOINT* points,
+                   int maxCount) {
     const int64_t areaWidth = int64_t(area.right) - area.left + 1;
     const int64_t areaHeight = int64_t(area.bottom) - area.top + 1;
     const int64_t trialLimit = 8 * (areaWidth + areaHeight) + 1024;
@@ -116,8 +116,8 @@ int TraceFromStart(const uint8_t* image, int width, const TraceArea& area, tagPO
     return TraceBoundary<true>(image, width, area, start, codes, points, maxCount, -1, &seen);
 }
 
-void ChainCode(const uint8_t* image, int width, int height, const tagRECT& rect, int* codes,
-               tagPOINT* points, int* count, int maxCount) {
+void ChainCode(const uint8_t* image, int width, int height, const tagRECT& rect, int* codes, tagPOINT* points,
+               int* count, int maxCount) {
     tagPOINT candidates[kMaxCandidates];
     int found = 0;
     for (int64_t y = rect.top; y <= rect.bottom && found < kMaxCandidates; ++y) {
@@ -161,15 +161,36 @@ double Area(const int* codes, int n) {
     double s = 0.0;
     for (int i = 0; i < n; ++i) {
         switch (codes[i]) {
-            case 0: s -= y; break;
-            case 1: s -= y + 0.5; y += 1; break;
-            case 2: y += 1; break;
-            case 3: s += y + 0.5; y += 1; break;
-            case 4: s += y; break;
-            case 5: s += y - 0.5; y -= 1; break;
-            case 6: y -= 1; break;
-            case 7: s -= y - 0.5; y -= 1; break;
-            default: break;
+            case 0:
+                s -= y;
+                break;
+            case 1:
+                s -= y + 0.5;
+                y += 1;
+                break;
+            case 2:
+                y += 1;
+                break;
+            case 3:
+                s += y + 0.5;
+                y += 1;
+                break;
+            case 4:
+                s += y;
+                break;
+            case 5:
+                s += y - 0.5;
+                y -= 1;
+                break;
+            case 6:
+                y -= 1;
+                break;
+            case 7:
+                s -= y - 0.5;
+                y -= 1;
+                break;
+            default:
+                break;
         }
     }
     return s;
@@ -181,8 +202,8 @@ double Area(const int* codes, int n) {
 
 using namespace ranoke::filters;
 
-void RNK_ChainCode(unsigned char* image, int width, int height, tagRECT rect, int* codes, tagPOINT* points,
-                   int* count, int maxCount) {
+void RNK_ChainCode(unsigned char* image, int width, int height, tagRECT rect, int* codes, tagPOINT* points, int* count,
+                   int maxCount) {
     ChainCode(image, width, height, rect, codes, points, count, maxCount);
 }
 

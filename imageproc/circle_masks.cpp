@@ -38,8 +38,8 @@ inline bool Classify(const GrayView& g, int64_t x, int64_t y, int32_t threshold,
 // lies before its start). `keepUnset` leaves pixels that do not become 255
 // unchanged instead of writing 0.
 template <typename Inside>
-void VisitBand(const GrayView& g, uint8_t* dst, int64_t x0, int64_t x1, int64_t y0, int64_t y1,
-               int32_t threshold, int32_t mode, bool keepUnset, Inside inside) {
+void VisitBand(const GrayView& g, uint8_t* dst, int64_t x0, int64_t x1, int64_t y0, int64_t y1, int32_t threshold,
+               int32_t mode, bool keepUnset, Inside inside) {
     for (int64_t y = y0; y <= y1; ++y) {
         uint8_t* row = dst + y * g.stride;
         for (int64_t x = x0; x <= x1; ++x) {
@@ -52,16 +52,16 @@ void VisitBand(const GrayView& g, uint8_t* dst, int64_t x0, int64_t x1, int64_t 
     }
 }
 
-void InnerCircle(const uint8_t* src, uint8_t* dst, const tagRECT& rect, int32_t stride, double cx,
-                 double cy, double radius, int32_t threshold, int32_t mode) {
+void InnerCircle(const uint8_t* src, uint8_t* dst, const tagRECT& rect, int32_t stride, double cx, double cy,
+                 double radius, int32_t threshold, int32_t mode) {
     const GrayView g{src, stride};
     const double r2 = radius * radius;
     VisitBand(g, dst, rect.left, rect.right, rect.top, rect.bottom, threshold, mode, false,
               [&](int64_t x, int64_t y) { return SquaredDistance(x, y, cx, cy) <= r2; });
 }
 
-void Donut(const uint8_t* src, uint8_t* dst, const tagRECT& rect, int32_t stride, double cx,
-           double cy, double outerRadius, double innerRadius, int32_t threshold, int32_t mode) {
+void Donut(const uint8_t* src, uint8_t* dst, const tagRECT& rect, int32_t stride, double cx, double cy,
+           double outerRadius, double innerRadius, int32_t threshold, int32_t mode) {
     const GrayView g{src, stride};
     const double outer2 = outerRadius * outerRadius;
     const double inner2 = innerRadius * innerRadius;
@@ -87,12 +87,12 @@ void Donut(const uint8_t* src, uint8_t* dst, const tagRECT& rect, int32_t stride
 
 using namespace ranoke::edges;
 
-void RNK_ProcessInnerCircle(unsigned char* src, unsigned char* dst, tagRECT rect, int stride,
-                            double cx, double cy, double radius, int threshold, int mode) {
+void RNK_ProcessInnerCircle(unsigned char* src, unsigned char* dst, tagRECT rect, int stride, double cx, double cy,
+                            double radius, int threshold, int mode) {
     InnerCircle(src, dst, rect, stride, cx, cy, radius, threshold, mode);
 }
 
-void RNK_ProcessDonut(unsigned char* src, unsigned char* dst, tagRECT rect, int stride, double cx,
-                      double cy, double outerRadius, double innerRadius, int threshold, int mode) {
+void RNK_ProcessDonut(unsigned char* src, unsigned char* dst, tagRECT rect, int stride, double cx, double cy,
+                      double outerRadius, double innerRadius, int threshold, int mode) {
     Donut(src, dst, rect, stride, cx, cy, outerRadius, innerRadius, threshold, mode);
 }

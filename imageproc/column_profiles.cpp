@@ -44,8 +44,7 @@ double MomentPreservingPosition(const std::vector<double>& v) {
     return n * p;
 }
 
-int32_t HorizEdgePoints(const uint8_t* image, const tagRECT& rect, int32_t stride, double* xs,
-                        double* ys) {
+int32_t HorizEdgePoints(const uint8_t* image, const tagRECT& rect, int32_t stride, double* xs, double* ys) {
     const int64_t rows = int64_t(rect.bottom) - rect.top + 1;
     if (rect.right < rect.left) return 0;
     if (rows < 3) return 0;
@@ -60,8 +59,7 @@ int32_t HorizEdgePoints(const uint8_t* image, const tagRECT& rect, int32_t strid
     return i;
 }
 
-int32_t HorizMaxGradientEdgePoints(const uint8_t* image, const tagRECT& rect, int32_t stride,
-                                   tagPOINT* points) {
+int32_t HorizMaxGradientEdgePoints(const uint8_t* image, const tagRECT& rect, int32_t stride, tagPOINT* points) {
     const GrayView g{image, stride};
     int64_t row = int64_t(rect.top) + 1;  // kept across columns without any difference
     int32_t i = 0;
@@ -88,7 +86,6 @@ int RNK_GetHorizEdgePoints(unsigned char* image, tagRECT rect, int stride, doubl
     return HorizEdgePoints(image, rect, stride, xs, ys);
 }
 
-int RNK_GetHorizMaxGradientEdgePoints(unsigned char* image, tagRECT rect, int stride,
-                                      tagPOINT* points) {
+int RNK_GetHorizMaxGradientEdgePoints(unsigned char* image, tagRECT rect, int stride, tagPOINT* points) {
     return HorizMaxGradientEdgePoints(image, rect, stride, points);
 }

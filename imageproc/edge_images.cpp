@@ -74,16 +74,15 @@ void HorizGradientEdge(const uint8_t* src, uint8_t* dst, int32_t width, int32_t 
 
 // Reference forms of the two kernels that have fast forms in
 // edge_images_fast.cpp.
-void SobelImageReference(const uint8_t* src, uint8_t* dst, const tagRECT& rect, int32_t stride,
-                         int32_t threshold) {
+void SobelImageReference(const uint8_t* src, uint8_t* dst, const tagRECT& rect, int32_t stride, int32_t threshold) {
     const GrayView g{src, stride};
     VisitInterior(rect, [&](int64_t x, int64_t y) {
         dst[y * g.stride + x] = (SobelMagnitude(g, x, y) >> 2) > threshold ? 255 : 0;
     });
 }
 
-void BinarizeAllReference(const uint8_t* src, uint8_t* dst, int32_t width, int32_t height,
-                          int32_t mode, int32_t threshold) {
+void BinarizeAllReference(const uint8_t* src, uint8_t* dst, int32_t width, int32_t height, int32_t mode,
+                          int32_t threshold) {
     if (width <= 0 || height <= 0) return;
     const int64_t n = int64_t(width) * height;
     for (int64_t i = 0; i < n; ++i) {
@@ -112,12 +111,10 @@ int RNK_Robert(unsigned char* src, unsigned char* dst, tagRECT rect, int stride,
     return RobertImage(src, dst, rect, stride, threshold);
 }
 
-void RNK_GetHorizGradientEdge(unsigned char* src, unsigned char* dst, int width, int height,
-                              int threshold) {
+void RNK_GetHorizGradientEdge(unsigned char* src, unsigned char* dst, int width, int height, int threshold) {
     HorizGradientEdge(src, dst, width, height, threshold);
 }
 
-void RNK_BinarizeAll(unsigned char* src, unsigned char* dst, int width, int height, int mode,
-                     int threshold) {
+void RNK_BinarizeAll(unsigned char* src, unsigned char* dst, int width, int height, int mode, int threshold) {
     BinarizeAllFast(src, dst, width, height, mode, threshold);
 }

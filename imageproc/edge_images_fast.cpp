@@ -54,9 +54,8 @@ __attribute__((target("avx2"))) inline void Load16Avx2(const uint8_t* p, I16x16&
 #endif
 
 // 255 / 0 for 16 pixels from their eight neighbours.
-RNK_INLINE void Sobel16(const I16x16& nw, const I16x16& n, const I16x16& ne, const I16x16& w,
-                        const I16x16& e, const I16x16& sw, const I16x16& s, const I16x16& se,
-                        int16_t threshold, uint8_t* d) {
+RNK_INLINE void Sobel16(const I16x16& nw, const I16x16& n, const I16x16& ne, const I16x16& w, const I16x16& e,
+                        const I16x16& sw, const I16x16& s, const I16x16& se, int16_t threshold, uint8_t* d) {
     const I16x16 gx = 2 * (e - w) + se + ne - sw - nw;
     const I16x16 gy = 2 * (s - n) + se + sw - ne - nw;
     const I16x16 ax = gx < 0 ? -gx : gx, ay = gy < 0 ? -gy : gy;
@@ -66,8 +65,8 @@ RNK_INLINE void Sobel16(const I16x16& nw, const I16x16& n, const I16x16& ne, con
     std::memcpy(d, &out, sizeof out);
 }
 
-RNK_INLINE void SobelTail(const uint8_t* r0, const uint8_t* r1, const uint8_t* r2, uint8_t* d,
-                          int64_t x, int64_t x1, int16_t threshold) {
+RNK_INLINE void SobelTail(const uint8_t* r0, const uint8_t* r1, const uint8_t* r2, uint8_t* d, int64_t x, int64_t x1,
+                          int16_t threshold) {
     for (; x <= x1; ++x) {
         const int32_t nw = r0[x - 1], n = r0[x], ne = r0[x + 1];
         const int32_t w = r1[x - 1], e = r1[x + 1];
@@ -81,26 +80,25 @@ RNK_INLINE void SobelTail(const uint8_t* r0, const uint8_t* r1, const uint8_t* r
 
 // One row of the Sobel image: columns x0 .. x1 of row y (rows y - 1 .. y + 1
 // are r0, r1, r2), threshold already clamped to -1 .. 255.
-#define RNK_SOBEL_ROW_BODY(LOAD)                                                          \
-    int64_t x = x0;                                                                       \
-    for (; x + 15 <= x1; x += 16) {                                                       \
-        I16x16 nw, n, ne, w, e, sw, s, se;                                                \
-        LOAD(r0 + x - 1, nw), LOAD(r0 + x, n), LOAD(r0 + x + 1, ne);                      \
-        LOAD(r1 + x - 1, w), LOAD(r1 + x + 1, e);                                         \
-        LOAD(r2 + x - 1, sw), LOAD(r2 + x, s), LOAD(r2 + x + 1, se);                      \
-        Sobel16(nw, n, ne, w, e, sw, s, se, threshold, d + x);                            \
-    }                                                                                     \
+#define RNK_SOBEL_ROW_BODY(LOAD)                                     \
+    int64_t x = x0;                                                  \
+    for (; x + 15 <= x1; x += 16) {                                  \
+        I16x16 nw, n, ne, w, e, sw, s, se;                           \
+        LOAD(r0 + x - 1, nw), LOAD(r0 + x, n), LOAD(r0 + x + 1, ne); \
+        LOAD(r1 + x - 1, w), LOAD(r1 + x + 1, e);                    \
+        LOAD(r2 + x - 1, sw), LOAD(r2 + x, s), LOAD(r2 + x + 1, se); \
+        Sobel16(nw, n, ne, w, e, sw, s, se, threshold, d + x);       \
+    }                                                                \
     SobelTail(r0, r1, r2, d, x, x1, threshold);
 
-RNK_INLINE void SobelRowBaseline(const uint8_t* r0, const uint8_t* r1, const uint8_t* r2, uint8_t* d,
-                                 int64_t x0, int64_t x1, int16_t threshold) {
+RNK_INLINE void SobelRowBaseline(const uint8_t* r0, const uint8_t* r1, const uint8_t* r2, uint8_t* d, int64_t x0,
+                                 int64_t x1, int16_t threshold) {
     RNK_SOBEL_ROW_BODY(Load16)
 }
 
 #ifdef RNK_HAVE_AVX2_PATH
-__attribute__((target("avx2"))) inline void SobelRowAvx2(const uint8_t* r0, const uint8_t* r1,
-                                                         const uint8_t* r2, uint8_t* d, int64_t x0,
-                                                         int64_t x1, int16_t threshold) {
+__attribute__((target("avx2"))) inline void SobelRowAvx2(const uint8_t* r0, const uint8_t* r1, const uint8_t* r2,
+                                                         uint8_t* d, int64_t x0, int64_t x1, int16_t threshold) {
     RNK_SOBEL_ROW_BODY(Load16Avx2)
 }
 #endif
@@ -174,11 +172,18 @@ void Compare(const uint8_t* s, uint8_t* d, size_t n, uint8_t level, VectorPath p
 
 }  // namespace
 
-void SobelImageFast(const uint8_t* src, uint8_t* dst, const tagRECT& rect, int32_t stride,
-                    int32_t threshold, VectorPath path) {
-    SobelJob job{src, dst, stride, int64_t(rect.left) + 1, int64_t(rect.right) - 2,
-                 int64_t(rect.top) + 1, int64_t(rect.bottom) - 2,
-                 int16_t(threshold < -1 ? -1 : threshold > 255 ? 255 : threshold)};
+void SobelImageFast(const uint8_t* src, uint8_t* dst, const tagRECT& rect, int32_t stride, int32_t threshold,
+                    VectorPath path) {
+    SobelJob job{src,
+                 dst,
+                 stride,
+                 int64_t(rect.left) + 1,
+                 int64_t(rect.right) - 2,
+                 int64_t(rect.top) + 1,
+                 int64_t(rect.bottom) - 2,
+                 int16_t(threshold < -1    ? -1
+                         : threshold > 255 ? 255
+                                           : threshold)};
     if (job.x0 > job.x1 || job.y0 > job.y1) return;
 #ifdef RNK_HAVE_AVX2_PATH
     if (UseAvx2(path)) return SobelRowsAvx2(job);
@@ -186,8 +191,8 @@ void SobelImageFast(const uint8_t* src, uint8_t* dst, const tagRECT& rect, int32
     SobelRowsBaseline(job);
 }
 
-void BinarizeAllFast(const uint8_t* src, uint8_t* dst, int32_t width, int32_t height, int32_t mode,
-                     int32_t threshold, VectorPath path) {
+void BinarizeAllFast(const uint8_t* src, uint8_t* dst, int32_t width, int32_t height, int32_t mode, int32_t threshold,
+                     VectorPath path) {
     if (width <= 0 || height <= 0) return;
     const size_t n = size_t(width) * size_t(height);
     if (mode != 0) {  // v >= threshold

@@ -18,17 +18,16 @@ enum class VectorPath { kBest, kBaseline };
 
 // 255 where floor(max(|Gx|, |Gy|) / 4) > threshold, else 0, on rows
 // top + 1 .. bottom - 2 and columns left + 1 .. right - 2.
-void SobelImageReference(const uint8_t* src, uint8_t* dst, const tagRECT& rect, int32_t stride,
-                         int32_t threshold);
-void SobelImageFast(const uint8_t* src, uint8_t* dst, const tagRECT& rect, int32_t stride,
-                    int32_t threshold, VectorPath path = VectorPath::kBest);
+void SobelImageReference(const uint8_t* src, uint8_t* dst, const tagRECT& rect, int32_t stride, int32_t threshold);
+void SobelImageFast(const uint8_t* src, uint8_t* dst, const tagRECT& rect, int32_t stride, int32_t threshold,
+                    VectorPath path = VectorPath::kBest);
 
 // 255 where src >= threshold (mode != 0) or src <= threshold (mode 0), else
 // 0, for width * height pixels; src may equal dst.
-void BinarizeAllReference(const uint8_t* src, uint8_t* dst, int32_t width, int32_t height,
-                          int32_t mode, int32_t threshold);
-void BinarizeAllFast(const uint8_t* src, uint8_t* dst, int32_t width, int32_t height, int32_t mode,
-                     int32_t threshold, VectorPath path = VectorPath::kBest);
+void BinarizeAllReference(const uint8_t* src, uint8_t* dst, int32_t width, int32_t height, int32_t mode,
+                          int32_t threshold);
+void BinarizeAllFast(const uint8_t* src, uint8_t* dst, int32_t width, int32_t height, int32_t mode, int32_t threshold,
+                     VectorPath path = VectorPath::kBest);
 
 }  // namespace ranoke::edges
 

@@ -17,9 +17,7 @@ namespace ranoke {
 namespace filters {
 
 // Byte offset of pixel (x, y) in an image with the given row stride.
-inline ptrdiff_t PixelOffset(int64_t x, int64_t y, int64_t stride) {
-    return static_cast<ptrdiff_t>(y * stride + x);
-}
+inline ptrdiff_t PixelOffset(int64_t x, int64_t y, int64_t stride) { return static_cast<ptrdiff_t>(y * stride + x); }
 
 // Number of pixels of a width x height image, 0 for a non-positive size.
 inline size_t PixelCount(int width, int height) {

@@ -29,10 +29,10 @@ struct ScanPlan {
 // rect inset by `lineInset` across the scan and `posInset` along it.
 ScanPlan Inset(const tagRECT& r, int32_t direction, int64_t lineInset, int64_t posInset) {
     if (ScansColumns(direction))
-        return {int64_t(r.left) + lineInset, int64_t(r.right) - lineInset,
-                int64_t(r.top) + posInset, int64_t(r.bottom) - posInset};
-    return {int64_t(r.top) + lineInset, int64_t(r.bottom) - lineInset,
-            int64_t(r.left) + posInset, int64_t(r.right) - posInset};
+        return {int64_t(r.left) + lineInset, int64_t(r.right) - lineInset, int64_t(r.top) + posInset,
+                int64_t(r.bottom) - posInset};
+    return {int64_t(r.top) + lineInset, int64_t(r.bottom) - lineInset, int64_t(r.left) + posInset,
+            int64_t(r.right) - posInset};
 }
 
 // Sub-pixel position of an edge at p from the measures a = E(p - 1),
@@ -48,8 +48,8 @@ int32_t ThreePointCentroid(int64_t p, int32_t a, int32_t b, int32_t c) {
 // passes(value) the test, locate(line, pos) the reported coordinate along
 // the scan.
 template <typename Measure, typename Passes, typename Locate>
-int32_t ScanLines(const ScanPlan& plan, int32_t direction, tagPOINT* points, Measure measure,
-                  Passes passes, Locate locate) {
+int32_t ScanLines(const ScanPlan& plan, int32_t direction, tagPOINT* points, Measure measure, Passes passes,
+                  Locate locate) {
     const bool forward = direction == kDown || direction == kRight;
     const bool column = ScansColumns(direction);
     int32_t written = 0;
@@ -65,26 +65,23 @@ int32_t ScanLines(const ScanPlan& plan, int32_t direction, tagPOINT* points, Mea
     return written;
 }
 
-int32_t GradientEdgePoints(const uint8_t* image, const tagRECT& rect, int32_t stride,
-                           tagPOINT* points, int32_t threshold, int32_t direction) {
+int32_t GradientEdgePoints(const uint8_t* image, const tagRECT& rect, int32_t stride, tagPOINT* points,
+                           int32_t threshold, int32_t direction) {
     const GrayView g{image, stride};
     const bool column = ScansColumns(direction);
     auto diff = [&](int64_t q, int64_t p) {
         return column ? AbsInt(g.At(q, p - 1) - g.At(q, p + 1)) : AbsInt(g.At(p - 1, q) - g.At(p + 1, q));
     };
     return ScanLines(
-        Inset(rect, direction, 0, 2), direction, points, diff,
-        [threshold](int32_t d) { return d > threshold; },
+        Inset(rect, direction, 0, 2), direction, points, diff, [threshold](int32_t d) { return d > threshold; },
         [&](int64_t q, int64_t p) { return ThreePointCentroid(p, diff(q, p - 1), diff(q, p), diff(q, p + 1)); });
 }
 
-int32_t SobelEdgePoints(const uint8_t* image, const tagRECT& rect, int32_t stride,
-                        tagPOINT* points, int32_t threshold, int32_t direction) {
+int32_t SobelEdgePoints(const uint8_t* image, const tagRECT& rect, int32_t stride, tagPOINT* points, int32_t threshold,
+                        int32_t direction) {
     const GrayView g{image, stride};
     const bool column = ScansColumns(direction);
-    auto magnitude = [&](int64_t q, int64_t p) {
-        return column ? SobelMagnitude(g, q, p) : SobelMagnitude(g, p, q);
-    };
+    auto magnitude = [&](int64_t q, int64_t p) { return column ? SobelMagnitude(g, q, p) : SobelMagnitude(g, p, q); };
     return ScanLines(
         Inset(rect, direction, 2, 2), direction, points, magnitude,
         [threshold](int32_t m) { return (m >> 2) > threshold; },
@@ -93,15 +90,14 @@ int32_t SobelEdgePoints(const uint8_t* image, const tagRECT& rect, int32_t strid
         });
 }
 
-int32_t BinaryEdgePoints(const uint8_t* image, const tagRECT& rect, int32_t stride,
-                         tagPOINT* points, int32_t threshold, int32_t direction) {
+int32_t BinaryEdgePoints(const uint8_t* image, const tagRECT& rect, int32_t stride, tagPOINT* points, int32_t threshold,
+                         int32_t direction) {
     const GrayView g{image, stride};
     const bool column = ScansColumns(direction);
     return ScanLines(
         Inset(rect, direction, 0, 1), direction, points,
         [&](int64_t q, int64_t p) { return column ? g.At(q, p) : g.At(p, q); },
-        [threshold](int32_t v) { return v >= threshold; },
-        [](int64_t, int64_t p) { return int32_t(p); });
+        [threshold](int32_t v) { return v >= threshold; }, [](int64_t, int64_t p) { return int32_t(p); });
 }
 
 }  // namespace
@@ -109,20 +105,20 @@ int32_t BinaryEdgePoints(const uint8_t* image, const tagRECT& rect, int32_t stri
 
 using namespace ranoke::edges;
 
-int RNK_GetGradientEdgePoints(unsigned char* image, tagRECT rect, int stride, tagPOINT* points,
-                              int threshold, int direction) {
+int RNK_GetGradientEdgePoints(unsigned char* image, tagRECT rect, int stride, tagPOINT* points, int threshold,
+                              int direction) {
     if (!IsDirection(direction)) return 0;
     return GradientEdgePoints(image, rect, stride, points, threshold, direction);
 }
 
-int RNK_GetSobelEdgePoints(unsigned char* image, tagRECT rect, int stride, tagPOINT* points,
-                           int threshold, int direction) {
+int RNK_GetSobelEdgePoints(unsigned char* image, tagRECT rect, int stride, tagPOINT* points, int threshold,
+                           int direction) {
     if (!IsDirection(direction)) return 0;
     return SobelEdgePoints(image, rect, stride, points, threshold, direction);
 }
 
-int RNK_GetBinaryEdgePoints(unsigned char* image, tagRECT rect, int stride, tagPOINT* points,
-                            int threshold, int direction) {
+int RNK_GetBinaryEdgePoints(unsigned char* image, tagRECT rect, int stride, tagPOINT* points, int threshold,
+                            int direction) {
     if (!IsDirection(direction)) return 0;
     return BinaryEdgePoints(image, rect, stride, points, threshold, direction);
 }

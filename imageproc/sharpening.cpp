@@ -51,7 +51,7 @@ void SharpenInterior(const uint8_t* src, uint8_t* dst, int width, int height, Ke
         const uint8_t* down = src + PixelOffset(0, y + 1, width);
         uint8_t* out = dst + PixelOffset(0, y, width);
         for (int x = 1; x < width - 1; ++x) {
-            const Neighbourhood p{mid[x], up[x], down[x], mid[x + 1], mid[x - 1],
+            const Neighbourhood p{mid[x],    up[x],     down[x],     mid[x + 1], mid[x - 1],
                                   up[x + 1], up[x - 1], down[x + 1], down[x - 1]};
             out[x] = ClampToGray(kernel(p, size_t(y) * size_t(width) + size_t(x)));
         }
@@ -66,8 +66,8 @@ RANOKE_VECTOR_CLONES
 void Sharpen1Row(const uint8_t* __restrict up, const uint8_t* __restrict mid, const uint8_t* __restrict down,
                  uint8_t* __restrict out, int64_t width) {
     for (int64_t x = 1; x < width - 1; ++x) {
-        const int16_t ring = int16_t(up[x - 1] + up[x] + up[x + 1] + mid[x - 1] + mid[x + 1] + down[x - 1] + down[x] +
-                                     down[x + 1]);
+        const int16_t ring =
+            int16_t(up[x - 1] + up[x] + up[x + 1] + mid[x - 1] + mid[x + 1] + down[x - 1] + down[x] + down[x + 1]);
         int16_t v = int16_t(9 * mid[x] - ring);
         v = v < 0 ? int16_t(0) : v;
         v = v > 255 ? int16_t(255) : v;

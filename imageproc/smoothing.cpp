@@ -76,11 +76,7 @@ void CopyFrame(const uint8_t* src, uint8_t* dst, int width, int height, int bord
 }
 
 constexpr int kWeights5x5[5][5] = {
-    {1, 4, 6, 4, 1},
-    {4, 6, 24, 6, 4},
-    {6, 24, 36, 24, 6},
-    {4, 6, 24, 6, 4},
-    {1, 4, 6, 4, 1},
+    {1, 4, 6, 4, 1}, {4, 6, 24, 6, 4}, {6, 24, 36, 24, 6}, {4, 6, 24, 6, 4}, {1, 4, 6, 4, 1},
 };
 
 void Weighted5x5(const uint8_t* src, uint8_t* dst, int width, int height) {
@@ -312,8 +308,8 @@ void BinomialInteriorReference(const uint8_t* src, uint8_t* dst, int width, int 
         const uint8_t* s = src + PixelOffset(0, y + 1, width);
         uint8_t* out = dst + PixelOffset(0, y, width);
         for (int x = 1; x < width - 1; ++x) {
-            const int v = n[x - 1] + n[x + 1] + s[x - 1] + s[x + 1] +
-                          2 * (n[x] + c[x - 1] + c[x + 1] + s[x]) + 4 * c[x];
+            const int v =
+                n[x - 1] + n[x + 1] + s[x - 1] + s[x + 1] + 2 * (n[x] + c[x - 1] + c[x + 1] + s[x]) + 4 * c[x];
             out[x] = uint8_t(Trunc(v * 0.0625 + 0.5));
         }
     }

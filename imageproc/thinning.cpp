@@ -27,16 +27,15 @@ int32_t DeutschThinning::CrossingNumber(const uint8_t values[9], int32_t flags[9
     return CrossingOf(flags);
 }
 
-int64_t DeutschThinning::SubIteration(const uint8_t* src, uint8_t* dst, int32_t which, int64_t x0,
-                                      int64_t x1, int64_t y0, int64_t y1) const {
+int64_t DeutschThinning::SubIteration(const uint8_t* src, uint8_t* dst, int32_t which, int64_t x0, int64_t x1,
+                                      int64_t y0, int64_t y1) const {
     const int64_t w = width_;
     int64_t deleted = 0;
     for (int64_t y = y0; y <= y1; ++y) {
         for (int64_t x = x0; x <= x1; ++x) {
             const uint8_t* p = src + y * w + x;
             if (*p != 255) continue;
-            const uint8_t values[9] = {p[0],     p[1],      p[1 - w], p[-w],    p[-1 - w],
-                                       p[-1],    p[-1 + w], p[w],     p[1 + w]};
+            const uint8_t values[9] = {p[0], p[1], p[1 - w], p[-w], p[-1 - w], p[-1], p[-1 + w], p[w], p[1 + w]};
             int32_t flags[9];
             const int32_t t = CrossingNumber(values, flags);
             if (Deletable(which, flags, t)) {
@@ -48,8 +47,8 @@ int64_t DeutschThinning::SubIteration(const uint8_t* src, uint8_t* dst, int32_t 
     return deleted;
 }
 
-void DeutschThinning::ThinInRect(uint8_t* src, uint8_t* dst, int32_t left, int32_t top,
-                                 int32_t right, int32_t bottom, int32_t mode) const {
+void DeutschThinning::ThinInRect(uint8_t* src, uint8_t* dst, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                                 int32_t mode) const {
     if (width_ <= 0 || height_ <= 0) return;
     const size_t bytes = size_t(width_) * size_t(height_);
     const uintptr_t s = reinterpret_cast<uintptr_t>(src), d = reinterpret_cast<uintptr_t>(dst);
@@ -62,8 +61,8 @@ void DeutschThinning::ThinInRect(uint8_t* src, uint8_t* dst, int32_t left, int32
     ThinFast(src, dst, width_, height_, x0, x1, y0, y1, mode);
 }
 
-void DeutschThinning::ThinInRectReference(uint8_t* src, uint8_t* dst, int32_t left, int32_t top,
-                                          int32_t right, int32_t bottom, int32_t mode) const {
+void DeutschThinning::ThinInRectReference(uint8_t* src, uint8_t* dst, int32_t left, int32_t top, int32_t right,
+                                          int32_t bottom, int32_t mode) const {
     if (width_ <= 0 || height_ <= 0) return;
     const size_t bytes = size_t(width_) * size_t(height_);
     // The tests read all eight neighbours: keep the scan off the image border.
@@ -87,13 +86,11 @@ void DeutschThinning::Thin(uint8_t* src, uint8_t* dst, int32_t mode) const {
 
 using ranoke::edges::DeutschThinning;
 
-void RNK_ThinningWithDeutschAlgorithm(unsigned char* src, unsigned char* dst, int width, int height,
-                                      int mode) {
+void RNK_ThinningWithDeutschAlgorithm(unsigned char* src, unsigned char* dst, int width, int height, int mode) {
     DeutschThinning(width, height).Thin(src, dst, mode);
 }
 
-void RNK_ThinningWithDeutschAlgorithmInRect(unsigned char* src, unsigned char* dst, int width,
-                                            int height, tagRECT rect, int mode) {
-    DeutschThinning(width, height).ThinInRect(src, dst, rect.left, rect.top, rect.right,
-                                              rect.bottom, mode);
+void RNK_ThinningWithDeutschAlgorithmInRect(unsigned char* src, unsigned char* dst, int width, int height, tagRECT rect,
+                                            int mode) {
+    DeutschThinning(width, height).ThinInRect(src, dst, rect.left, rect.top, rect.right, rect.bottom, mode);
 }

@@ -16,7 +16,7 @@ enum Neighbour : int32_t { kP = 0, kE, kNE, kN, kNW, kW, kSW, kS, kSE };
 
 // Lives for one thinning call on a width x height image (stride width).
 class DeutschThinning {
-public:
+  public:
     DeutschThinning(int32_t width, int32_t height) : width_(width), height_(height) {}
     virtual ~DeutschThinning() = default;
 
@@ -31,18 +31,18 @@ public:
     // As Thin, scanning rows top .. bottom - 1 and columns left .. right - 1
     // (kept inside the one-pixel border); the copies cover the whole image.
     // Runs the fast form; the reference form below when the buffers overlap.
-    void ThinInRect(uint8_t* src, uint8_t* dst, int32_t left, int32_t top, int32_t right,
-                    int32_t bottom, int32_t mode) const;
+    void ThinInRect(uint8_t* src, uint8_t* dst, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                    int32_t mode) const;
     // The reference form: every sub-iteration tests every pixel of the scan
     // and copies the whole image between the buffers.
-    void ThinInRectReference(uint8_t* src, uint8_t* dst, int32_t left, int32_t top, int32_t right,
-                             int32_t bottom, int32_t mode) const;
+    void ThinInRectReference(uint8_t* src, uint8_t* dst, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                             int32_t mode) const;
 
-private:
+  private:
     // Deletes in dst the pixels whose neighbourhood in src passes the test of
     // sub-iteration 1 or 2; returns how many.
-    int64_t SubIteration(const uint8_t* src, uint8_t* dst, int32_t which, int64_t x0, int64_t x1,
-                         int64_t y0, int64_t y1) const;
+    int64_t SubIteration(const uint8_t* src, uint8_t* dst, int32_t which, int64_t x0, int64_t x1, int64_t y0,
+                         int64_t y1) const;
 
     int32_t width_;
     int32_t height_;
@@ -74,15 +74,14 @@ constexpr bool Deletable(int32_t which, const int32_t f[9], int32_t crossing) {
     }
     if (s * w * e != 0 || s * w * n != 0) return false;
     if (crossing != 4) return true;
-    return (w * n == 1 && sw + ne != 0 && se + nw + s + e == 0) ||
-           (s * w == 1 && se + nw != 0 && sw + ne + n + e == 0);
+    return (w * n == 1 && sw + ne != 0 && se + nw + s + e == 0) || (s * w == 1 && se + nw != 0 && sw + ne + n + e == 0);
 }
 
 // The fast form of ThinInRect (thinning_fast.cpp): the same result for
 // buffers that do not overlap. The scan covers rows y0 .. y1 and columns
 // x0 .. x1 (inclusive, inside the one-pixel border).
-void ThinFast(uint8_t* src, uint8_t* dst, int64_t width, int64_t height, int64_t x0, int64_t x1,
-              int64_t y0, int64_t y1, int32_t mode);
+void ThinFast(uint8_t* src, uint8_t* dst, int64_t width, int64_t height, int64_t x0, int64_t x1, int64_t y0, int64_t y1,
+              int32_t mode);
 
 }  // namespace ranoke::edges
 

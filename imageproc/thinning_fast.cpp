@@ -55,15 +55,14 @@ constexpr uint8_t kScanned = 4;         // inside the scan
 
 inline uint32_t NeighbourCode(const uint8_t* p, ptrdiff_t w) {
     return uint32_t(p[1] == 255) | uint32_t(p[1 - w] == 255) << 1 | uint32_t(p[-w] == 255) << 2 |
-           uint32_t(p[-1 - w] == 255) << 3 | uint32_t(p[-1] == 255) << 4 |
-           uint32_t(p[-1 + w] == 255) << 5 | uint32_t(p[w] == 255) << 6 |
-           uint32_t(p[1 + w] == 255) << 7;
+           uint32_t(p[-1 - w] == 255) << 3 | uint32_t(p[-1] == 255) << 4 | uint32_t(p[-1 + w] == 255) << 5 |
+           uint32_t(p[w] == 255) << 6 | uint32_t(p[1 + w] == 255) << 7;
 }
 
 }  // namespace
 
-void ThinFast(uint8_t* src, uint8_t* dst, int64_t width, int64_t height, int64_t x0, int64_t x1,
-              int64_t y0, int64_t y1, int32_t mode) {
+void ThinFast(uint8_t* src, uint8_t* dst, int64_t width, int64_t height, int64_t x0, int64_t x1, int64_t y0, int64_t y1,
+              int32_t mode) {
     const size_t bytes = size_t(width) * size_t(height);
     std::memcpy(dst, src, bytes);
     if (x0 > x1 || y0 > y1) return;  // nothing can be deleted

@@ -136,16 +136,14 @@ struct RotationRow {
     explicit RotationRow(size_t n) : top(n), bottom(n), fx(n), fy(n), quads(n) {}
 };
 
-
 // Positions of a run of columns whose samples all lie inside the image (a
 // loop the compiler vectorizes), with the same double operations as the
 // reference. The clamps of the integer parts change nothing for such samples;
 // they only keep every address inside the image.
 RANOKE_VECTOR_CLONES
-void RotationPositions(const double* __restrict colCos, const double* __restrict colSin, double rowSin,
-                       double rowCos, double cx, double cy, int32_t n, int32_t width, int32_t height,
-                       int32_t* __restrict top, int32_t* __restrict bottom, double* __restrict fxs,
-                       double* __restrict fys) {
+void RotationPositions(const double* __restrict colCos, const double* __restrict colSin, double rowSin, double rowCos,
+                       double cx, double cy, int32_t n, int32_t width, int32_t height, int32_t* __restrict top,
+                       int32_t* __restrict bottom, double* __restrict fxs, double* __restrict fys) {
     const int32_t lastPair = width - 2, lastY = height - 1;
     for (int32_t x = 0; x < n; ++x) {
         const double px = colCos[x] - rowSin + cx;
@@ -233,8 +231,8 @@ void Rotate(const uint8_t* src, uint8_t* dst, int width, int height, double degr
     }
     if (width < 2 || int64_t(width) * height > INT32_MAX) {
         for (int y = 0; y < height; ++y)
-            RotateRowScalar(src, width, height, colCos.data(), colSin.data(), (y - cy) * sinT, (y - cy) * cosT, cx,
-                            cy, dst + PixelOffset(0, y, width));
+            RotateRowScalar(src, width, height, colCos.data(), colSin.data(), (y - cy) * sinT, (y - cy) * cosT, cx, cy,
+                            dst + PixelOffset(0, y, width));
         return;
     }
     // Along a row both sample coordinates are monotonic in x: each is the
@@ -303,8 +301,7 @@ void ZoomBilinear(const uint8_t* src, int width, int height, uint8_t* dst, int f
         uint8_t* out = dst + PixelOffset(0, oy, outWidth);
         for (int64_t ox = 0; ox < outWidth; ++ox) {
             const int64_t cx = std::min<int64_t>(ox / factorX, width - 2);
-            out[ox] = Interpolate(gx[size_t(ox - cx * factorX)], wy, top[cx], top[cx + 1], bottom[cx],
-                                  bottom[cx + 1]);
+            out[ox] = Interpolate(gx[size_t(ox - cx * factorX)], wy, top[cx], top[cx + 1], bottom[cx], bottom[cx + 1]);
         }
     }
 }
@@ -314,8 +311,7 @@ void ZoomBilinear(const uint8_t* src, int width, int height, uint8_t* dst, int f
 
 using namespace ranoke::filters;
 
-void RNK_ZoomImageBilinear(unsigned char* src, int width, int height, unsigned char* dst, int factorX,
-                           int factorY) {
+void RNK_ZoomImageBilinear(unsigned char* src, int width, int height, unsigned char* dst, int factorX, int factorY) {
     ZoomBilinear(src, width, height, dst, factorX, factorY);
 }
 
@@ -328,8 +324,8 @@ void RNK_Rotate(unsigned char* src, unsigned char* dst, int width, int height, d
     Rotate(src, dst, width, height, degrees);
 }
 
-int RNK_GetImageBlock(unsigned char* src, int width, int height, unsigned char* dst, int x, int y,
-                      int blockWidth, int blockHeight) {
+int RNK_GetImageBlock(unsigned char* src, int width, int height, unsigned char* dst, int x, int y, int blockWidth,
+                      int blockHeight) {
     if (x < 0 || y < 0 || blockWidth < 0 || blockHeight < 0) return 0;
     if (int64_t(width) - x - blockWidth < 0 || int64_t(height) - y - blockHeight < 0) return 0;
     if (blockWidth == 0 || blockHeight == 0) return 1;

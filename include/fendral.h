@@ -37,11 +37,11 @@
 /* Parameters of the robust circle fit (40 bytes; bytes 4..7 are padding,
  * neither read nor written by the library). */
 typedef struct CIRCLE_PARAM_STRUCT {
-    int32_t sampleDivisor;  /* triples take points count / sampleDivisor apart (>= 1) */
-    double centerMargin;    /* fraction of W and H a candidate centre keeps from each side */
-    double radiusLow;       /* kept radii lie strictly above W * radiusLow ... */
-    double radiusHigh;      /* ... and strictly below W * radiusHigh */
-    double outlierWeight;   /* k of the candidate threshold mean + k * s / sqrt(n) */
+    int32_t sampleDivisor; /* triples take points count / sampleDivisor apart (>= 1) */
+    double centerMargin;   /* fraction of W and H a candidate centre keeps from each side */
+    double radiusLow;      /* kept radii lie strictly above W * radiusLow ... */
+    double radiusHigh;     /* ... and strictly below W * radiusHigh */
+    double outlierWeight;  /* k of the candidate threshold mean + k * s / sqrt(n) */
 } CIRCLE_PARAM_STRUCT;
 
 /* The last fitted circle (48 bytes). The bounds form the circumscribed square. */
@@ -49,12 +49,12 @@ typedef struct CIRCLE_DATA_GET_STRUCT {
     double centerX;
     double centerY;
     double radius;
-    int32_t left;    /* Round(centerX - radius) */
-    int32_t top;     /* Round(centerY - radius) */
-    int32_t right;   /* Round(centerX + radius) */
-    int32_t bottom;  /* Round(centerY + radius) */
-    int32_t pixelX;  /* Round(centerX) */
-    int32_t pixelY;  /* Round(centerY) */
+    int32_t left;   /* Round(centerX - radius) */
+    int32_t top;    /* Round(centerY - radius) */
+    int32_t right;  /* Round(centerX + radius) */
+    int32_t bottom; /* Round(centerY + radius) */
+    int32_t pixelX; /* Round(centerX) */
+    int32_t pixelY; /* Round(centerY) */
 } CIRCLE_DATA_GET_STRUCT;
 
 /* One measured chord or ray (24 bytes): two pixels and their distance. */
@@ -102,8 +102,7 @@ FENDRAL_API int FDV_CircleFitting(tagRECT rect, unsigned char* image, int width)
 
 /* The same robust fit on the host's points (at least 10 are needed). Stores
  * only the centre in the fitting state. 1 fitted, 0 not. */
-FENDRAL_API int FDV_CircleFittingPoint(tagPOINT* points, int count, double* centerX,
-                                       double* centerY, double* radius);
+FENDRAL_API int FDV_CircleFittingPoint(tagPOINT* points, int count, double* centerX, double* centerY, double* radius);
 
 /* Copies the five parameters into the fitting state, without validation. */
 FENDRAL_API void FDV_CircleParmeterSet(CIRCLE_PARAM_STRUCT* param);
@@ -118,56 +117,48 @@ FENDRAL_API void FDV_CircleDataGet(CIRCLE_DATA_GET_STRUCT* data);
 
 /* Algebraic least-squares circle through the points; touches no state. Fewer
  * than three points off one line give results that are not finite. */
-FENDRAL_API void FDV_ComputeCircleByLS(tagPOINT* points, int count, double* centerX,
-                                       double* centerY, double* radius);
+FENDRAL_API void FDV_ComputeCircleByLS(tagPOINT* points, int count, double* centerX, double* centerY, double* radius);
 
 /* Least-squares circle of the white boundary in rect (four scans: columns from
  * the top and from the bottom, rows from the left and from the right).
  * expectedRadius 0 fits all points at once; otherwise each scan is fitted on
  * its own and the one whose radius is nearest expectedRadius is kept (a later
  * scan wins a tie). Stores the circle in the fitting state; returns 1. */
-FENDRAL_API int FDV_CircleFittingByLS(tagRECT rect, unsigned char* image, int width,
-                                      double* centerX, double* centerY, double* radius,
-                                      int expectedRadius);
+FENDRAL_API int FDV_CircleFittingByLS(tagRECT rect, unsigned char* image, int width, double* centerX, double* centerY,
+                                      double* radius, int expectedRadius);
 
 /* As FDV_CircleFittingByLS on a gray image, with edge points where the Sobel
  * gradient magnitude along the scan is >= threshold at two neighbouring
  * positions. Reads one row and one column beyond the rectangle. Returns 1. */
-FENDRAL_API int FDV_CirleFittingByLs_Edge(tagRECT rect, unsigned char* image, int width,
-                                          double* centerX, double* centerY, double* radius,
-                                          int threshold, int expectedRadius);
+FENDRAL_API int FDV_CirleFittingByLs_Edge(tagRECT rect, unsigned char* image, int width, double* centerX,
+                                          double* centerY, double* radius, int threshold, int expectedRadius);
 
 /* ---- Line fits (y = slope * x + intercept; nothing written when declined) ---- */
 
 /* Least squares on integer points; declines below 5 points. */
-FENDRAL_API void FDV_LineFittingByLS(tagPOINT* points, int count, double* slope,
-                                     double* intercept);
+FENDRAL_API void FDV_LineFittingByLS(tagPOINT* points, int count, double* slope, double* intercept);
 
 /* Least squares on real points; declines below 5 points. */
-FENDRAL_API void FDV_LineFittingByLSD(usrPOINT* points, int count, double* slope,
-                                      double* intercept);
+FENDRAL_API void FDV_LineFittingByLSD(usrPOINT* points, int count, double* slope, double* intercept);
 
 /* Line through the x-medians of the first and the second half of the list
  * (in the host's order); declines below 4 points. */
-FENDRAL_API void FDV_LineFittingByMED(tagPOINT* points, int count, double* slope,
-                                      double* intercept);
+FENDRAL_API void FDV_LineFittingByMED(tagPOINT* points, int count, double* slope, double* intercept);
 
 /* ---- White spans and axes ---- */
 
 /* First and last white pixel on the segment p1 -> p2 (about 1.2 samples per
  * pixel). 1 and both written if one exists, else 0 and nothing written. */
-FENDRAL_API int FDV_GetStartEndPoint(tagPOINT p1, tagPOINT p2, unsigned char* image, int width,
-                                     tagPOINT* start, tagPOINT* end);
+FENDRAL_API int FDV_GetStartEndPoint(tagPOINT p1, tagPOINT p2, unsigned char* image, int width, tagPOINT* start,
+                                     tagPOINT* end);
 
 /* Minimum and maximum axis of a white part around (centerX, centerY): chords
  * through the centre from every pixel of the top and right sides; the 25th and
  * 75th percentile chord. The first output receives the minimum. A chord that
  * meets no white pixel repeats the previous chord's record; before any chord
  * met one, that record is the centre pixel (rounded) twice, length 0. */
-FENDRAL_API void FDV_GetCircleMinMaxAxis(tagRECT rect, unsigned char* image, int width,
-                                         double centerX, double centerY,
-                                         DIAMETER_DATA_STRUCT* minAxis,
-                                         DIAMETER_DATA_STRUCT* maxAxis);
+FENDRAL_API void FDV_GetCircleMinMaxAxis(tagRECT rect, unsigned char* image, int width, double centerX, double centerY,
+                                         DIAMETER_DATA_STRUCT* minAxis, DIAMETER_DATA_STRUCT* maxAxis);
 
 /* As FDV_GetCircleMinMaxAxis, but the axes are the longest chord of the half
  * turn around the longest one and the shortest of the half turn a quarter away,
@@ -175,9 +166,8 @@ FENDRAL_API void FDV_GetCircleMinMaxAxis(tagRECT rect, unsigned char* image, int
  * that band keeps no chord (sigma 0, say), the sector reports its first chord
  * whose length is nearest the mean. Fewer than 4 chords (W + H < 6) leave the
  * stored axes as they were and copy those out. */
-FENDRAL_API void FDV_GetCircleMinMaxAxisWithFilter(tagRECT rect, unsigned char* image, int width,
-                                                   double centerX, double centerY,
-                                                   DIAMETER_DATA_STRUCT* minAxis,
+FENDRAL_API void FDV_GetCircleMinMaxAxisWithFilter(tagRECT rect, unsigned char* image, int width, double centerX,
+                                                   double centerY, DIAMETER_DATA_STRUCT* minAxis,
                                                    DIAMETER_DATA_STRUCT* maxAxis);
 
 /* The band factor of the filtered axes (default 3.0), stored without validation. */
@@ -191,14 +181,12 @@ FENDRAL_API void FDV_GetDiameterFilterSigma(double* sigma);
 /* Rays from every pixel of the four sides to the centre; per ray the distance
  * from the centre to the first white pixel going outward. Records sorted by
  * ascending length; returns their number, 2W + 2H. */
-FENDRAL_API int FDV_ComputeInnerRadius(tagRECT rect, double centerX, double centerY,
-                                       unsigned char* image, int width,
+FENDRAL_API int FDV_ComputeInnerRadius(tagRECT rect, double centerX, double centerY, unsigned char* image, int width,
                                        DIAMETER_DATA_STRUCT* out);
 
 /* The same rays; per ray the distance between the white pixels nearest its two
  * ends (ring width), in ray order. Returns the number of records, 2W + 2H. */
-FENDRAL_API int FDV_ComputeDonutWidth(tagRECT rect, double centerX, double centerY,
-                                      unsigned char* image, int width,
+FENDRAL_API int FDV_ComputeDonutWidth(tagRECT rect, double centerX, double centerY, unsigned char* image, int width,
                                       DIAMETER_DATA_STRUCT* out);
 
 /* ---- Utilities ---- */

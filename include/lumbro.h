@@ -56,13 +56,11 @@ LUMBRO_API int SetThreshParam(int id, void* value);
 LUMBRO_API int GetThreshParam(int id, void* out1, void* out2);
 
 /* Binarizes the whole width x height image (stride = width) into target. */
-LUMBRO_API int GlobalBinarize(unsigned char* source, unsigned char* target,
-                              int width, int height, int method);
+LUMBRO_API int GlobalBinarize(unsigned char* source, unsigned char* target, int width, int height, int method);
 
 /* Binarizes columns left..right-1 and rows top..bottom-1 of the image into
  * target; the rest of target is left alone. The region is clipped to the image. */
-LUMBRO_API int ROIBinarize(unsigned char* source, unsigned char* target,
-                           int width, int height, int left, int top,
+LUMBRO_API int ROIBinarize(unsigned char* source, unsigned char* target, int width, int height, int left, int top,
                            int right, int bottom, int method);
 
 #ifdef __cplusplus

@@ -30,77 +30,62 @@
  * (p2 itself is not a sample); at most one point per sample, written from
  * index 0. searchLength is the extent of the search from each sample.
  * Returns the number of points written. */
-RANOKE_API int RNK_GetCenterLineGradientEdgePoints(unsigned char* image, tagPOINT p1, tagPOINT p2,
-                                                   int stride, int searchLength, int threshold,
-                                                   tagPOINT* points, int direction);
-RANOKE_API int RNK_GetCenterLineGradientEdgePointsWithWeight(unsigned char* image, tagPOINT p1,
-                                                             tagPOINT p2, int stride,
-                                                             int searchLength, int threshold,
-                                                             tagPOINT* points, int direction);
-RANOKE_API int RNK_GetCenterLineGradientEdgePointsWithWeightD(unsigned char* image, tagPOINT p1,
-                                                              tagPOINT p2, int stride,
-                                                              int searchLength, int threshold,
+RANOKE_API int RNK_GetCenterLineGradientEdgePoints(unsigned char* image, tagPOINT p1, tagPOINT p2, int stride,
+                                                   int searchLength, int threshold, tagPOINT* points, int direction);
+RANOKE_API int RNK_GetCenterLineGradientEdgePointsWithWeight(unsigned char* image, tagPOINT p1, tagPOINT p2, int stride,
+                                                             int searchLength, int threshold, tagPOINT* points,
+                                                             int direction);
+RANOKE_API int RNK_GetCenterLineGradientEdgePointsWithWeightD(unsigned char* image, tagPOINT p1, tagPOINT p2,
+                                                              int stride, int searchLength, int threshold,
                                                               usrPOINT* points, int direction);
-RANOKE_API int RNK_GetCenterLineBinaryEdgePoints(unsigned char* image, tagPOINT p1, tagPOINT p2,
-                                                 int stride, int searchLength, int threshold,
-                                                 tagPOINT* points, int direction);
+RANOKE_API int RNK_GetCenterLineBinaryEdgePoints(unsigned char* image, tagPOINT p1, tagPOINT p2, int stride,
+                                                 int searchLength, int threshold, tagPOINT* points, int direction);
 
 /* The first edge on every column (directions 0, 1) or row (2, 3) of rect
  * (all bounds inclusive); at most one point per scan line. Returns the
  * number of points written. */
-RANOKE_API int RNK_GetGradientEdgePoints(unsigned char* image, tagRECT rect, int stride,
-                                         tagPOINT* points, int threshold, int direction);
-RANOKE_API int RNK_GetSobelEdgePoints(unsigned char* image, tagRECT rect, int stride,
-                                      tagPOINT* points, int threshold, int direction);
-RANOKE_API int RNK_GetBinaryEdgePoints(unsigned char* image, tagRECT rect, int stride,
-                                       tagPOINT* points, int threshold, int direction);
+RANOKE_API int RNK_GetGradientEdgePoints(unsigned char* image, tagRECT rect, int stride, tagPOINT* points,
+                                         int threshold, int direction);
+RANOKE_API int RNK_GetSobelEdgePoints(unsigned char* image, tagRECT rect, int stride, tagPOINT* points, int threshold,
+                                      int direction);
+RANOKE_API int RNK_GetBinaryEdgePoints(unsigned char* image, tagRECT rect, int stride, tagPOINT* points, int threshold,
+                                       int direction);
 
 /* One edge row per column of rect (inclusive bounds). GetHorizEdgePoints
  * places a moment-preserving step (ys is NaN for a flat column) and returns
  * 0 when rect has fewer than three rows; GetHorizMaxGradientEdgePoints
  * reports the row of the strongest vertical central difference. */
-RANOKE_API int RNK_GetHorizEdgePoints(unsigned char* image, tagRECT rect, int stride, double* xs,
-                                      double* ys);
-RANOKE_API int RNK_GetHorizMaxGradientEdgePoints(unsigned char* image, tagRECT rect, int stride,
-                                                 tagPOINT* points);
+RANOKE_API int RNK_GetHorizEdgePoints(unsigned char* image, tagRECT rect, int stride, double* xs, double* ys);
+RANOKE_API int RNK_GetHorizMaxGradientEdgePoints(unsigned char* image, tagRECT rect, int stride, tagPOINT* points);
 
 /* Two-level masks of a circle / a ring inside rect (inclusive bounds).
  * mode 0: Sobel strength / 4 > threshold; 1: value < threshold; other:
  * value > threshold. */
-RANOKE_API void RNK_ProcessInnerCircle(unsigned char* src, unsigned char* dst, tagRECT rect,
-                                       int stride, double cx, double cy, double radius,
-                                       int threshold, int mode);
-RANOKE_API void RNK_ProcessDonut(unsigned char* src, unsigned char* dst, tagRECT rect, int stride,
-                                 double cx, double cy, double outerRadius, double innerRadius,
-                                 int threshold, int mode);
+RANOKE_API void RNK_ProcessInnerCircle(unsigned char* src, unsigned char* dst, tagRECT rect, int stride, double cx,
+                                       double cy, double radius, int threshold, int mode);
+RANOKE_API void RNK_ProcessDonut(unsigned char* src, unsigned char* dst, tagRECT rect, int stride, double cx, double cy,
+                                 double outerRadius, double innerRadius, int threshold, int mode);
 
 /* Edge images (0 / 255). The rectangle operators visit rows top+1 ..
  * bottom-2 and columns left+1 .. right-2; HorizEdge, VertEdge and Robert
  * write only 255 (clear dst first). Robert returns the pixels set. */
-RANOKE_API void RNK_Sobel(unsigned char* src, unsigned char* dst, tagRECT rect, int stride,
-                          int threshold);
-RANOKE_API void RNK_HorizEdge(unsigned char* src, unsigned char* dst, tagRECT rect, int stride,
-                              int threshold);
-RANOKE_API void RNK_VertEdge(unsigned char* src, unsigned char* dst, tagRECT rect, int stride,
-                             int threshold);
-RANOKE_API int RNK_Robert(unsigned char* src, unsigned char* dst, tagRECT rect, int stride,
-                          int threshold);
-RANOKE_API void RNK_GetHorizGradientEdge(unsigned char* src, unsigned char* dst, int width,
-                                         int height, int threshold);
+RANOKE_API void RNK_Sobel(unsigned char* src, unsigned char* dst, tagRECT rect, int stride, int threshold);
+RANOKE_API void RNK_HorizEdge(unsigned char* src, unsigned char* dst, tagRECT rect, int stride, int threshold);
+RANOKE_API void RNK_VertEdge(unsigned char* src, unsigned char* dst, tagRECT rect, int stride, int threshold);
+RANOKE_API int RNK_Robert(unsigned char* src, unsigned char* dst, tagRECT rect, int stride, int threshold);
+RANOKE_API void RNK_GetHorizGradientEdge(unsigned char* src, unsigned char* dst, int width, int height, int threshold);
 /* mode != 0: 255 where src >= threshold; mode 0: 255 where src <= threshold.
  * May run in place. */
-RANOKE_API void RNK_BinarizeAll(unsigned char* src, unsigned char* dst, int width, int height,
-                                int mode, int threshold);
+RANOKE_API void RNK_BinarizeAll(unsigned char* src, unsigned char* dst, int width, int height, int mode, int threshold);
 
 /* Thinning of the 255-valued objects (two sub-iterations per iteration).
  * mode 1 runs one iteration, any other mode until nothing changes. src is
  * the working image: afterwards src and dst both hold the result. The rect
  * form scans rows top .. bottom-1 and columns left .. right-1. */
-RANOKE_API void RNK_ThinningWithDeutschAlgorithm(unsigned char* src, unsigned char* dst, int width,
-                                                 int height, int mode);
-RANOKE_API void RNK_ThinningWithDeutschAlgorithmInRect(unsigned char* src, unsigned char* dst,
-                                                       int width, int height, tagRECT rect,
-                                                       int mode);
+RANOKE_API void RNK_ThinningWithDeutschAlgorithm(unsigned char* src, unsigned char* dst, int width, int height,
+                                                 int mode);
+RANOKE_API void RNK_ThinningWithDeutschAlgorithmInRect(unsigned char* src, unsigned char* dst, int width, int height,
+                                                       tagRECT rect, int mode);
 
 /* (end of edge operators) */
 
@@ -111,8 +96,8 @@ RANOKE_API void RNK_ThinningWithDeutschAlgorithmInRect(unsigned char* src, unsig
  * the first 255 object found in rect (bounds inclusive) and stores up to
  * maxCount codes and the pixel each reaches; codes and points need room for
  * maxCount + 1 entries. *count receives the number of codes stored. */
-RANOKE_API void RNK_ChainCode(unsigned char* image, int width, int height, tagRECT rect,
-                              int* codes, tagPOINT* points, int* count, int maxCount);
+RANOKE_API void RNK_ChainCode(unsigned char* image, int width, int height, tagRECT rect, int* codes, tagPOINT* points,
+                              int* count, int maxCount);
 /* Perimeter (1 per even code, sqrt 2 per odd code), signed enclosed area
  * (positive for the traces of RNK_ChainCode) and perimeter^2 / (4 pi area). */
 RANOKE_API double RNK_GetPerimeter(int* codes, int n);
@@ -143,13 +128,12 @@ RANOKE_API void RNK_HistogramEqualize(unsigned char* src, unsigned char* dst, in
  * zoom-out (width / stepX) x ceil(height / stepY); rotation width x height
  * about ((width + 1) / 2, (height + 1) / 2), degrees counter-clockwise;
  * block blockWidth x blockHeight (returns 1 copied, 0 when it does not fit). */
-RANOKE_API void RNK_ZoomImageBilinear(unsigned char* src, int width, int height, unsigned char* dst,
-                                      int factorX, int factorY);
-RANOKE_API void RNK_ZoomOutImage(unsigned char* src, int width, int height, unsigned char* dst,
-                                 int stepX, int stepY);
+RANOKE_API void RNK_ZoomImageBilinear(unsigned char* src, int width, int height, unsigned char* dst, int factorX,
+                                      int factorY);
+RANOKE_API void RNK_ZoomOutImage(unsigned char* src, int width, int height, unsigned char* dst, int stepX, int stepY);
 RANOKE_API void RNK_Rotate(unsigned char* src, unsigned char* dst, int width, int height, double degrees);
-RANOKE_API int RNK_GetImageBlock(unsigned char* src, int width, int height, unsigned char* dst,
-                                 int x, int y, int blockWidth, int blockHeight);
+RANOKE_API int RNK_GetImageBlock(unsigned char* src, int width, int height, unsigned char* dst, int x, int y,
+                                 int blockWidth, int blockHeight);
 
 /* Statistics on rect (bounds inclusive, stride given). The projections add the
  * 255 pixels of each column / row to counts (never cleared); RNK_GetImageSum
@@ -167,8 +151,7 @@ RANOKE_API int RNK_UnionImageSequence(unsigned char* image, int width, int heigh
  * fourth point. RNK_FillImageBoundary replaces the runs of `from` that start
  * at the border by `to` (columns down, columns up, rows right, rows left). */
 RANOKE_API void RNK_MakeImageFromPoints(tagPOINT* points, unsigned char* image, int n, int stride, int value);
-RANOKE_API void RNK_DisplayStraightLineOnImage(unsigned char* image, int stride, tagPOINT p1, tagPOINT p2,
-                                               int value);
+RANOKE_API void RNK_DisplayStraightLineOnImage(unsigned char* image, int stride, tagPOINT p1, tagPOINT p2, int value);
 RANOKE_API void RNK_DisplayDotLineOnImage(unsigned char* image, int stride, tagPOINT p1, tagPOINT p2, int value);
 RANOKE_API void RNK_FillImageBoundary(unsigned char* image, int width, int height, int from, int to);
 

@@ -15,13 +15,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-#define VESMAR_ASSERT(cond)                                                          \
-    do {                                                                             \
-        if (!(cond)) {                                                               \
-            std::fprintf(stderr, "Vesmar assertion failed: %s, module %s, line %d\n", \
-                         #cond, __FILE__, __LINE__);                                 \
-            std::abort();                                                            \
-        }                                                                            \
+#define VESMAR_ASSERT(cond)                                                                                       \
+    do {                                                                                                          \
+        if (!(cond)) {                                                                                            \
+            std::fprintf(stderr, "Vesmar assertion failed: %s, module %s, line %d\n", #cond, __FILE__, __LINE__); \
+            std::abort();                                                                                         \
+        }                                                                                                         \
     } while (0)
 
 #define VESMAR_TRACE(...) std::fprintf(stderr, __VA_ARGS__)

@@ -172,8 +172,8 @@ int FitLineByHalves(const int32_t* xs, const int32_t* ys, int n, double* a, doub
     return 1;
 }
 
-int MeasRect::FitEdgeLine(int left, int top, int right, int bottom, const int32_t* xs,
-                          const int32_t* ys, int count, int orientation, int line) {
+int MeasRect::FitEdgeLine(int left, int top, int right, int bottom, const int32_t* xs, const int32_t* ys, int count,
+                          int orientation, int line) {
     VESMAR_ASSERT(orientation == 0 || orientation == 1);
     VESMAR_ASSERT(line == 0 || line == 1);
     if ((orientation != 0 && orientation != 1) || (line != 0 && line != 1)) return 0;

@@ -98,8 +98,8 @@ inline unsigned MayBeEdge8(const uint8_t* up, const uint8_t* row, const uint8_t*
                                      _mm_add_epi16(_mm_add_epi16(ul, ur), _mm_add_epi16(uc, uc)));
     const __m128i lo = _mm_unpacklo_epi16(gx, gy), hi = _mm_unpackhi_epi16(gx, gy);
     const __m128i limit = _mm_set1_epi32(kLeastEdgeSquare - 1);
-    const __m128i c = _mm_packs_epi32(_mm_cmpgt_epi32(_mm_madd_epi16(lo, lo), limit),
-                                      _mm_cmpgt_epi32(_mm_madd_epi16(hi, hi), limit));
+    const __m128i c =
+        _mm_packs_epi32(_mm_cmpgt_epi32(_mm_madd_epi16(lo, lo), limit), _mm_cmpgt_epi32(_mm_madd_epi16(hi, hi), limit));
     return unsigned(_mm_movemask_epi8(_mm_packs_epi16(c, z))) & 0xffu;
 }
 #endif
@@ -128,14 +128,15 @@ __attribute__((target("avx2"))) unsigned EdgeMask16(const uint8_t* up, const uin
                                         _mm256_add_epi16(_mm256_add_epi16(ul, dl), _mm256_add_epi16(rl, rl)));
     const __m256i gy = _mm256_sub_epi16(_mm256_add_epi16(_mm256_add_epi16(dl, dr), _mm256_add_epi16(dc, dc)),
                                         _mm256_add_epi16(_mm256_add_epi16(ul, ur), _mm256_add_epi16(uc, uc)));
-    const __m256i sum = _mm256_add_epi16(
-        _mm256_add_epi16(_mm256_add_epi16(_mm256_add_epi16(ul, uc), _mm256_add_epi16(ur, rl)),
-                         _mm256_add_epi16(_mm256_add_epi16(rc, rr), _mm256_add_epi16(dl, dc))),
-        dr);
+    const __m256i sum =
+        _mm256_add_epi16(_mm256_add_epi16(_mm256_add_epi16(_mm256_add_epi16(ul, uc), _mm256_add_epi16(ur, rl)),
+                                          _mm256_add_epi16(_mm256_add_epi16(rc, rr), _mm256_add_epi16(dl, dc))),
+                         dr);
     const __m256i twice = _mm256_add_epi16(_mm256_add_epi16(sum, sum), _mm256_set1_epi16(9));
     const __m256i mean = _mm256_mulhi_epu16(twice, _mm256_set1_epi16(3641));
     const __m256i clamped = _mm256_min_epi16(_mm256_max_epi16(mean, _mm256_set1_epi16(45)), _mm256_set1_epi16(200));
-    const __m256i y16 = _mm256_mullo_epi16(_mm256_sub_epi16(clamped, _mm256_set1_epi16(45)), _mm256_set1_epi16(18 * 16));
+    const __m256i y16 =
+        _mm256_mullo_epi16(_mm256_sub_epi16(clamped, _mm256_set1_epi16(45)), _mm256_set1_epi16(18 * 16));
     const __m256i k = _mm256_srli_epi16(_mm256_mulhi_epu16(y16, _mm256_set1_epi16(int16_t(54121))), 11);
     const __m256i f = _mm256_slli_epi16(_mm256_add_epi16(k, _mm256_set1_epi16(8)), 2);  // 4q, q = 8 + k
     const __m256i least = _mm256_mullo_epi16(f, _mm256_sub_epi16(f, _mm256_set1_epi16(1)));
@@ -143,9 +144,9 @@ __attribute__((target("avx2"))) unsigned EdgeMask16(const uint8_t* up, const uin
     // and 12-15; the least squares widened in the same order.
     const __m256i lo = _mm256_unpacklo_epi16(gx, gy), hi = _mm256_unpackhi_epi16(gx, gy);
     const __m256i zero = _mm256_setzero_si256();
-    const __m256i c = _mm256_packs_epi32(
-        _mm256_cmpgt_epi32(_mm256_madd_epi16(lo, lo), _mm256_unpacklo_epi16(least, zero)),
-        _mm256_cmpgt_epi32(_mm256_madd_epi16(hi, hi), _mm256_unpackhi_epi16(least, zero)));
+    const __m256i c =
+        _mm256_packs_epi32(_mm256_cmpgt_epi32(_mm256_madd_epi16(lo, lo), _mm256_unpacklo_epi16(least, zero)),
+                           _mm256_cmpgt_epi32(_mm256_madd_epi16(hi, hi), _mm256_unpackhi_epi16(least, zero)));
     const __m128i bytes = _mm_packs_epi16(_mm256_castsi256_si128(c), _mm256_extracti128_si256(c, 1));
     return unsigned(_mm_movemask_epi8(bytes)) & 0xffffu;
 }
@@ -167,7 +168,6 @@ unsigned MeasRect::EdgeMask16At(int x, int y) const {
         if (IsEdgePointFast(x + k, y)) mask |= 1u << k;
     return mask;
 }
-
 
 void MeasRect::Gradient3x3(int x, int y, int* magnitude, int* mean) const {
     const uint8_t* up = image + std::size_t(y - 1) * std::size_t(width) + std::size_t(x);
@@ -196,8 +196,7 @@ bool MeasRect::IsEdgePoint(int x, int y) const {
     if (x < 1 || y < 1 || x > width - 2 || y > height - 2) return false;
     int magnitude = 0, mean = 0;
     Gradient3x3(x, y, &magnitude, &mean);
-    return (magnitude >> 2) >
-           Ramp(mean, rampLowMean, rampHighMean, rampLowThreshold, rampHighThreshold);
+    return (magnitude >> 2) > Ramp(mean, rampLowMean, rampHighMean, rampLowThreshold, rampHighThreshold);
 }
 
 int MeasRect::CollectEdgePointsReference(int left, int top, int right, int bottom, int direction, int32_t* xs,

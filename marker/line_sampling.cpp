@@ -46,10 +46,14 @@ bool SnapInside(double& v, double lo, double hi) {
 inline double Bernstein(int i, double t) {
     const double u = 1.0 - t;
     switch (i) {
-        case 0: return u * u * u;
-        case 1: return 3.0 * t * u * u;
-        case 2: return 3.0 * t * t * u;
-        default: return t * t * t;
+        case 0:
+            return u * u * u;
+        case 1:
+            return 3.0 * t * u * u;
+        case 2:
+            return 3.0 * t * t * u;
+        default:
+            return t * t * t;
     }
 }
 

@@ -61,7 +61,7 @@ enum SampleMethod {
 };
 
 class MeasLine {
-public:
+  public:
     double length = 0.0;
     double intercept = 0.0;
     double dx = kTinyDifference;
@@ -102,7 +102,7 @@ public:
     // in it (same values).
     int SampleSum(int method, SampleSteps& steps, int64_t* sum, const PixelTable* table = nullptr) const;
 
-private:
+  private:
     int Pixel(int c, int r) const;  // clamped to the attached image
 };
 

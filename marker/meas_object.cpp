@@ -34,7 +34,9 @@ bool InRange(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
 }  // namespace
 
 MeasObject::MeasObject(int32_t t, int32_t width, int32_t height, bool* ok)
-    : type(t), imageWidth(width), imageHeight(height),
+    : type(t),
+      imageWidth(width),
+      imageHeight(height),
       imageSize(vision::SaturateToInt(int64_t(width) * int64_t(height))) {
     *ok = true;
     // Two buffers of max(width, height) entries, for any size whose pixel
@@ -53,32 +55,52 @@ MeasObject::MeasObject(int32_t t, int32_t width, int32_t height, bool* ok)
 void MeasObject::SetParam(int id, const int32_t* value1, const int32_t* value2) {
     VESMAR_ASSERT(value1 != nullptr);
     if (value1 == nullptr) return;
-    const bool twoValues = (id >= VESMAR_PARAM_AUX_POINT_A && id <= VESMAR_PARAM_AUX_POINT_B) ||
-                           id == VESMAR_PARAM_RAMP;
+    const bool twoValues =
+        (id >= VESMAR_PARAM_AUX_POINT_A && id <= VESMAR_PARAM_AUX_POINT_B) || id == VESMAR_PARAM_RAMP;
     if (id >= VESMAR_PARAM_AUX_POINT_A && id <= VESMAR_PARAM_AUX_POINT_B) VESMAR_ASSERT(value2 != nullptr);
     if (twoValues && value2 == nullptr) return;
     switch (id) {
-        case VESMAR_PARAM_EDGE_METHOD: edgeMethod = *value1; break;
-        case VESMAR_PARAM_SAMPLE_METHOD: sampleMethod = *value1; break;
-        case VESMAR_PARAM_AUX_POINT_A: auxPointA[0] = *value1; auxPointA[1] = *value2; break;
-        case VESMAR_PARAM_ROI_TOP_LEFT: left = *value1; top = *value2; break;
-        case VESMAR_PARAM_ROI_BOTTOM_RIGHT: right = *value1; bottom = *value2; break;
+        case VESMAR_PARAM_EDGE_METHOD:
+            edgeMethod = *value1;
+            break;
+        case VESMAR_PARAM_SAMPLE_METHOD:
+            sampleMethod = *value1;
+            break;
+        case VESMAR_PARAM_AUX_POINT_A:
+            auxPointA[0] = *value1;
+            auxPointA[1] = *value2;
+            break;
+        case VESMAR_PARAM_ROI_TOP_LEFT:
+            left = *value1;
+            top = *value2;
+            break;
+        case VESMAR_PARAM_ROI_BOTTOM_RIGHT:
+            right = *value1;
+            bottom = *value2;
+            break;
         case VESMAR_PARAM_AUX_POINT_B:
             if (type == 0) {
                 auxPointB[0] = *value1;
                 auxPointB[1] = *value2;
             }
             break;
-        case VESMAR_PARAM_EDGE_KIND: edgeKind = *value1; break;
-        case VESMAR_PARAM_TYPE: type = *value1; break;
-        case VESMAR_PARAM_ORIENTATION: orientation = *value1; break;
+        case VESMAR_PARAM_EDGE_KIND:
+            edgeKind = *value1;
+            break;
+        case VESMAR_PARAM_TYPE:
+            type = *value1;
+            break;
+        case VESMAR_PARAM_ORIENTATION:
+            orientation = *value1;
+            break;
         case VESMAR_PARAM_RAMP:  // stored only: the run uses the engine's own ramp
             rampLowMean = value1[0];
             rampHighMean = value1[1];
             rampLowThreshold = value2[0];
             rampHighThreshold = value2[1];
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -87,21 +109,41 @@ void MeasObject::GetParam(int id, int32_t* out1, int32_t* out2) const {
     if (out1 == nullptr) return;
     if (id >= VESMAR_PARAM_AUX_POINT_A && id <= VESMAR_PARAM_AUX_POINT_B && out2 == nullptr) return;
     switch (id) {
-        case VESMAR_PARAM_EDGE_METHOD: *out1 = edgeMethod; break;
-        case VESMAR_PARAM_SAMPLE_METHOD: *out1 = sampleMethod; break;
-        case VESMAR_PARAM_AUX_POINT_A: *out1 = auxPointA[0]; *out2 = auxPointA[1]; break;
-        case VESMAR_PARAM_ROI_TOP_LEFT: *out1 = left; *out2 = top; break;
-        case VESMAR_PARAM_ROI_BOTTOM_RIGHT: *out1 = right; *out2 = bottom; break;
+        case VESMAR_PARAM_EDGE_METHOD:
+            *out1 = edgeMethod;
+            break;
+        case VESMAR_PARAM_SAMPLE_METHOD:
+            *out1 = sampleMethod;
+            break;
+        case VESMAR_PARAM_AUX_POINT_A:
+            *out1 = auxPointA[0];
+            *out2 = auxPointA[1];
+            break;
+        case VESMAR_PARAM_ROI_TOP_LEFT:
+            *out1 = left;
+            *out2 = top;
+            break;
+        case VESMAR_PARAM_ROI_BOTTOM_RIGHT:
+            *out1 = right;
+            *out2 = bottom;
+            break;
         case VESMAR_PARAM_AUX_POINT_B:
             if (type == 0) {
                 *out1 = auxPointB[0];
                 *out2 = auxPointB[1];
             }
             break;
-        case VESMAR_PARAM_EDGE_KIND: *out1 = edgeKind; break;
-        case VESMAR_PARAM_TYPE: *out1 = type; break;
-        case VESMAR_PARAM_ORIENTATION: *out1 = orientation; break;
-        default: break;  // id 10 cannot be read back; unknown ids do nothing
+        case VESMAR_PARAM_EDGE_KIND:
+            *out1 = edgeKind;
+            break;
+        case VESMAR_PARAM_TYPE:
+            *out1 = type;
+            break;
+        case VESMAR_PARAM_ORIENTATION:
+            *out1 = orientation;
+            break;
+        default:
+            break;  // id 10 cannot be read back; unknown ids do nothing
     }
 }
 
@@ -155,8 +197,7 @@ int MeasObject::Validate() const {
     // The search reads the ROI and a one-pixel margin around its scans: a
     // ROI that leaves the image is refused.
     if (result == 1 && type == 2 &&
-        (right > imageWidth - 1 || bottom > imageHeight - 1 || left > imageWidth - 1 ||
-         top > imageHeight - 1))
+        (right > imageWidth - 1 || bottom > imageHeight - 1 || left > imageWidth - 1 || top > imageHeight - 1))
         result = kRoiOutsideImage;
     if (result != 1) VESMAR_TRACE("\nMeasure Data invalid!!!\n");
     VESMAR_TRACE("\nparam : %d", result);

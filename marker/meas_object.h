@@ -19,7 +19,7 @@ namespace vesmar {
 constexpr int kRoiOutsideImage = -18;
 
 class MeasObject {
-public:
+  public:
     // Creates the object with its two work buffers; false in *ok when a
     // buffer cannot be allocated. Sizes are range-tested by Validate.
     MeasObject(int32_t type, int32_t width, int32_t height, bool* ok);

@@ -48,12 +48,8 @@ struct MeasPoint {
 };
 
 // Sum and difference carry the value 0.
-inline MeasPoint operator+(const MeasPoint& a, const MeasPoint& b) {
-    return MeasPoint(a.x + b.x, a.y + b.y, 0);
-}
-inline MeasPoint operator-(const MeasPoint& a, const MeasPoint& b) {
-    return MeasPoint(a.x - b.x, a.y - b.y, 0);
-}
+inline MeasPoint operator+(const MeasPoint& a, const MeasPoint& b) { return MeasPoint(a.x + b.x, a.y + b.y, 0); }
+inline MeasPoint operator-(const MeasPoint& a, const MeasPoint& b) { return MeasPoint(a.x - b.x, a.y - b.y, 0); }
 
 }  // namespace vesmar
 

@@ -55,13 +55,12 @@ int MeasRect::LocateFrame(int left, int top, int right, int bottom, int orientat
     e /= 2.0;
     centerLine.SetPoints(s, e);
 
-    const double theta = orientation == 0 ? std::atan2(s.y - e.y, s.x - e.x) + kQuarterTurn
-                                          : std::atan2(e.y - s.y, e.x - s.x);
+    const double theta =
+        orientation == 0 ? std::atan2(s.y - e.y, s.x - e.x) + kQuarterTurn : std::atan2(e.y - s.y, e.x - s.x);
     const double cx = (left + right) / 2.0;
     const double cy = (top + bottom) / 2.0;
     const double c = std::cos(theta), sn = std::sin(theta);
-    SetFrame(TurnAbout(MeasPoint(left, top), cx, cy, c, sn),
-             TurnAbout(MeasPoint(right, top), cx, cy, c, sn),
+    SetFrame(TurnAbout(MeasPoint(left, top), cx, cy, c, sn), TurnAbout(MeasPoint(right, top), cx, cy, c, sn),
              TurnAbout(MeasPoint(left, bottom), cx, cy, c, sn));
     return 1;
 }

@@ -52,7 +52,7 @@ int FindProfileSteps(const double* profile, int n, int edgeKind, double* A, doub
 int LocateProfileEdges(const double* profile, int n, int edgeMethod, int edgeKind, double* A, double* B);
 
 class MeasRect {
-public:
+  public:
     const uint8_t* image = nullptr;
     int32_t width = 0;
     int32_t height = 0;
@@ -84,10 +84,10 @@ public:
     // of them; returns the count. The fast form and its reference.
     int CollectEdgePoints(int left, int top, int right, int bottom, int direction, int32_t* xs, int32_t* ys,
                           int capacity) const;
-    int CollectEdgePointsReference(int left, int top, int right, int bottom, int direction, int32_t* xs,
-                                   int32_t* ys, int capacity) const;
-    int FitEdgeLine(int left, int top, int right, int bottom, const int32_t* xs, const int32_t* ys,
-                    int count, int orientation, int line);
+    int CollectEdgePointsReference(int left, int top, int right, int bottom, int direction, int32_t* xs, int32_t* ys,
+                                   int capacity) const;
+    int FitEdgeLine(int left, int top, int right, int bottom, const int32_t* xs, const int32_t* ys, int count,
+                    int orientation, int line);
 
     // Coarse band location and the measurement frame.
     int LocateFrame(int left, int top, int right, int bottom, int orientation);

@@ -13,7 +13,7 @@ namespace vesmar {
 class MeasObject;
 
 class ObjectRegistry {
-public:
+  public:
     constexpr ObjectRegistry() = default;
     ~ObjectRegistry();  // destroys every object still registered (library unload)
     ObjectRegistry(const ObjectRegistry&) = delete;
@@ -27,7 +27,7 @@ public:
     bool Remove(int32_t handle);
     int32_t Count() const { return count_; }
 
-private:
+  private:
     struct Node {
         MeasObject* object;
         Node* next;

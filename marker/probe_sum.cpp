@@ -111,9 +111,9 @@ __attribute__((target("avx2"))) inline __m128i Narrow(__m256i v) {
 }
 
 template <bool kChecked>
-__attribute__((target("avx2"))) int BilinearBlocksAvx2(const uint8_t* image, int width, double sx,
-                                                       double sy, double ex, double ey, double xMax, double yMax,
-                                                       const double* t, const double* u, int n, int64_t* sum) {
+__attribute__((target("avx2"))) int BilinearBlocksAvx2(const uint8_t* image, int width, double sx, double sy, double ex,
+                                                       double ey, double xMax, double yMax, const double* t,
+                                                       const double* u, int n, int64_t* sum) {
     const __m256d vsx = _mm256_set1_pd(sx), vsy = _mm256_set1_pd(sy);
     const __m256d vex = _mm256_set1_pd(ex), vey = _mm256_set1_pd(ey);
     const __m256d one = _mm256_set1_pd(1.0), half = _mm256_set1_pd(0.5), zero = _mm256_setzero_pd();
@@ -129,9 +129,9 @@ __attribute__((target("avx2"))) int BilinearBlocksAvx2(const uint8_t* image, int
         const __m256d px = _mm256_add_pd(_mm256_mul_pd(vsx, U), _mm256_mul_pd(vex, T));
         const __m256d py = _mm256_add_pd(_mm256_mul_pd(vsy, U), _mm256_mul_pd(vey, T));
         if (kChecked) {
-            const __m256d inside = _mm256_and_pd(
-                _mm256_and_pd(_mm256_cmp_pd(px, one, _CMP_GE_OQ), _mm256_cmp_pd(px, vxMax, _CMP_LE_OQ)),
-                _mm256_and_pd(_mm256_cmp_pd(py, one, _CMP_GE_OQ), _mm256_cmp_pd(py, vyMax, _CMP_LE_OQ)));
+            const __m256d inside =
+                _mm256_and_pd(_mm256_and_pd(_mm256_cmp_pd(px, one, _CMP_GE_OQ), _mm256_cmp_pd(px, vxMax, _CMP_LE_OQ)),
+                              _mm256_and_pd(_mm256_cmp_pd(py, one, _CMP_GE_OQ), _mm256_cmp_pd(py, vyMax, _CMP_LE_OQ)));
             if (_mm256_movemask_pd(inside) != 0xf) break;
         }
         const __m128i ix = _mm256_cvttpd_epi32(px), iy = _mm256_cvttpd_epi32(py);
@@ -143,7 +143,7 @@ __attribute__((target("avx2"))) int BilinearBlocksAvx2(const uint8_t* image, int
         const __m128i rightMask = Narrow(_mm256_castpd_si256(_mm256_cmp_pd(fx, zero, _CMP_LE_OQ)));
         const __m128i upMask = Narrow(_mm256_castpd_si256(_mm256_cmp_pd(fy, zero, _CMP_GE_OQ)));
         const __m128i dc = _mm_sub_epi32(_mm_setzero_si128(), _mm_or_si128(rightMask, oneInt));  // +1 right, else -1
-        const __m128i dr = _mm_or_si128(upMask, oneInt);                                          // -1 up, else +1
+        const __m128i dr = _mm_or_si128(upMask, oneInt);                                         // -1 up, else +1
         // The two pixels of a row are neighbours: one 16-bit read at the
         // smaller column gives both; the own column is its low byte where
         // the neighbour lies to the right (dc = +1), else its high byte.
@@ -158,14 +158,14 @@ __attribute__((target("avx2"))) int BilinearBlocksAvx2(const uint8_t* image, int
             std::memcpy(&v, image + at, 2);
             return int(v);
         };
-        const __m256i words = _mm256_setr_epi32(word(o[0]), word(o[1]), word(o[2]), word(o[3]), word(o[4]),
-                                                word(o[5]), word(o[6]), word(o[7]));
+        const __m256i words = _mm256_setr_epi32(word(o[0]), word(o[1]), word(o[2]), word(o[3]), word(o[4]), word(o[5]),
+                                                word(o[6]), word(o[7]));
         const __m256i lowByte = _mm256_and_si256(words, low), highByte = _mm256_srli_epi32(words, 8);
         const __m256i right2 = _mm256_set_m128i(rightMask, rightMask);
         const __m256i ownColumn = _mm256_blendv_epi8(highByte, lowByte, right2);
         const __m256i nbColumn = _mm256_blendv_epi8(lowByte, highByte, right2);
-        const __m256d pA = _mm256_cvtepi32_pd(_mm256_castsi256_si128(ownColumn));   // P(ix, nr)
-        const __m256d pB = _mm256_cvtepi32_pd(_mm256_castsi256_si128(nbColumn));    // P(nc, nr)
+        const __m256d pA = _mm256_cvtepi32_pd(_mm256_castsi256_si128(ownColumn));       // P(ix, nr)
+        const __m256d pB = _mm256_cvtepi32_pd(_mm256_castsi256_si128(nbColumn));        // P(nc, nr)
         const __m256d pC = _mm256_cvtepi32_pd(_mm256_extracti128_si256(ownColumn, 1));  // P(ix, iy)
         const __m256d pD = _mm256_cvtepi32_pd(_mm256_extracti128_si256(nbColumn, 1));   // P(nc, iy)
         const __m256d ax = _mm256_and_pd(fx, absMask), ay = _mm256_and_pd(fy, absMask);
@@ -208,8 +208,7 @@ __attribute__((target("avx2"))) inline void LoadPairs(const double* values, cons
 // neither pass waits long on the other's latency. Returns the samples
 // taken (a multiple of four).
 __attribute__((target("avx2"))) int BilinearTableAvx2(const PixelTable& table, double sx, double sy, double ex,
-                                                      double ey, const double* t, const double* u, int n,
-                                                      double* sum) {
+                                                      double ey, const double* t, const double* u, int n, double* sum) {
     constexpr int kBlock = 256;
     const __m256d vsx = _mm256_set1_pd(sx), vsy = _mm256_set1_pd(sy);
     const __m256d vex = _mm256_set1_pd(ex), vey = _mm256_set1_pd(ey);
@@ -341,8 +340,7 @@ bool PixelTable::Build(const uint8_t* image, int width, int height, int x0, int 
 
 bool PixelTable::Covers(double xMin, double xMax, double yMin, double yMax) const {
     // A sample at x reads columns trunc(x) - 1 .. trunc(x) + 1, rows alike.
-    return columns > 0 && xMin >= left + 2 && xMax < left + columns - 1 && yMin >= top + 2 &&
-           yMax < top + rows - 1;
+    return columns > 0 && xMin >= left + 2 && xMax < left + columns - 1 && yMin >= top + 2 && yMax < top + rows - 1;
 }
 
 int MeasLine::SampleSum(int method, SampleSteps& steps, int64_t* sum, const PixelTable* table) const {
@@ -365,10 +363,11 @@ int MeasLine::SampleSum(int method, SampleSteps& steps, int64_t* sum, const Pixe
         // Every computed position lies between the end points up to a few
         // units in the last place of the largest coordinate, so a line whose
         // end points are inside by this margin has every sample inside.
-        const double big = std::fmax(std::fmax(std::fabs(start.x), std::fabs(end.x)),
-                                     std::fmax(std::fabs(start.y), std::fabs(end.y)));
+        const double big =
+            std::fmax(std::fmax(std::fabs(start.x), std::fabs(end.x)), std::fmax(std::fabs(start.y), std::fabs(end.y)));
         const double margin = 1e-9 + 1e-12 * big;
-        const bool allInside = std::fmin(start.x, end.x) >= 1.0 + margin && std::fmax(start.x, end.x) <= xMax - margin &&
+        const bool allInside = std::fmin(start.x, end.x) >= 1.0 + margin &&
+                               std::fmax(start.x, end.x) <= xMax - margin &&
                                std::fmin(start.y, end.y) >= 1.0 + margin && std::fmax(start.y, end.y) <= yMax - margin;
         if (allInside && table != nullptr &&
             table->Covers(std::fmin(start.x, end.x) - margin, std::fmax(start.x, end.x) + margin,
@@ -377,9 +376,9 @@ int MeasLine::SampleSum(int method, SampleSteps& steps, int64_t* sum, const Pixe
             i = BilinearTableAvx2(*table, start.x, start.y, end.x, end.y, t, u, n, &tableSum);
             s = int64_t(tableSum);
         } else {
-            i = allInside ? BilinearBlocksAvx2<false>(image, width, start.x, start.y, end.x, end.y, xMax, yMax, t, u, n, &s)
-                          : BilinearBlocksAvx2<true>(image, width, start.x, start.y, end.x, end.y, xMax, yMax, t, u, n,
-                                                     &s);
+            i = allInside
+                    ? BilinearBlocksAvx2<false>(image, width, start.x, start.y, end.x, end.y, xMax, yMax, t, u, n, &s)
+                    : BilinearBlocksAvx2<true>(image, width, start.x, start.y, end.x, end.y, xMax, yMax, t, u, n, &s);
         }
     }
 #endif
@@ -388,9 +387,15 @@ int MeasLine::SampleSum(int method, SampleSteps& steps, int64_t* sum, const Pixe
         double y = start.y * u[i] + end.y * t[i];
         if (direct && x >= 1.0 && x <= xMax && y >= 1.0 && y <= yMax) {
             switch (method) {
-                case kSampleDirect: s += image[std::size_t(int(y)) * std::size_t(width) + std::size_t(int(x))]; break;
-                case kSampleBilinear: s += BilinearInside(image, width, x, y); break;
-                default: s += InverseDistanceInside(image, width, x, y); break;
+                case kSampleDirect:
+                    s += image[std::size_t(int(y)) * std::size_t(width) + std::size_t(int(x))];
+                    break;
+                case kSampleBilinear:
+                    s += BilinearInside(image, width, x, y);
+                    break;
+                default:
+                    s += InverseDistanceInside(image, width, x, y);
+                    break;
             }
             continue;
         }

@@ -8,8 +8,8 @@
 #include "object_registry.h"
 #include "vesmar.h"
 
-using vesmar::MeasObject;
 using vesmar::g_registry;
+using vesmar::MeasObject;
 
 extern "C" {
 

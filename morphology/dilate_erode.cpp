@@ -22,9 +22,7 @@ namespace duvlin {
 
 namespace {
 
-inline size_t Index(int32_t x, int32_t y, int32_t stride) {
-    return size_t(y) * size_t(stride) + size_t(x);
-}
+inline size_t Index(int32_t x, int32_t y, int32_t stride) { return size_t(y) * size_t(stride) + size_t(x); }
 
 inline uint8_t LowByte(int32_t v) { return uint8_t(uint32_t(v) & 0xFFu); }
 
@@ -74,25 +72,35 @@ int Run(Op op, Form form, const MorphSettings& s, const uint8_t* in, uint8_t* ou
         if (copy) CopyOutsideRegion(in, out, stride, bytes, roi);
         const uint8_t* base = copy ? in : out;
         if (s.grayMode != 0) {
-            if (op == Op::kDilate) FastGrayDilate(in, base, out, stride, roi, se, path);
-            else FastGrayErode(in, base, out, stride, roi, se, path);
+            if (op == Op::kDilate)
+                FastGrayDilate(in, base, out, stride, roi, se, path);
+            else
+                FastGrayErode(in, base, out, stride, roi, se, path);
         } else {
-            if (op == Op::kDilate) FastBinaryDilate(in, base, out, stride, roi, se, s.foreground, path);
-            else FastBinaryErode(in, base, out, stride, roi, se, s.foreground, s.background, path);
+            if (op == Op::kDilate)
+                FastBinaryDilate(in, base, out, stride, roi, se, s.foreground, path);
+            else
+                FastBinaryErode(in, base, out, stride, roi, se, s.foreground, s.background, path);
         }
         return 1;
     }
     if (copy) std::memcpy(out, in, bytes);
     if (roi.Empty()) return 1;
     if (s.grayMode != 0) {
-        if (op == Op::kDilate) GrayDilate(in, out, stride, roi, se);
-        else GrayErode(in, out, stride, roi, se);
+        if (op == Op::kDilate)
+            GrayDilate(in, out, stride, roi, se);
+        else
+            GrayErode(in, out, stride, roi, se);
     } else if (binaryOdd) {
-        if (op == Op::kDilate) BinaryDilateCentred(in, out, stride, roi, se, s.foreground);
-        else BinaryErodeCentred(in, out, stride, roi, se, s.foreground, s.background);
+        if (op == Op::kDilate)
+            BinaryDilateCentred(in, out, stride, roi, se, s.foreground);
+        else
+            BinaryErodeCentred(in, out, stride, roi, se, s.foreground, s.background);
     } else {
-        if (op == Op::kDilate) BinaryDilateCorner(in, out, stride, roi, se, s.foreground);
-        else BinaryErodeCorner(in, out, stride, roi, se, s.foreground, s.background);
+        if (op == Op::kDilate)
+            BinaryDilateCorner(in, out, stride, roi, se, s.foreground);
+        else
+            BinaryErodeCorner(in, out, stride, roi, se, s.foreground, s.background);
     }
     return 1;
 }
@@ -107,8 +115,7 @@ void GrayDilate(const uint8_t* in, uint8_t* out, int32_t stride, const Region& r
             int64_t v = 0;
             for (int32_t r = 0; r < se.height; ++r) {
                 const uint8_t* row = in + Index(roi.left + j, roi.top + i + r, stride);
-                for (int32_t c = 0; c < se.width; ++c)
-                    v = std::max(v, int64_t(row[c]) + int64_t(se.At(r, c)));
+                for (int32_t c = 0; c < se.width; ++c) v = std::max(v, int64_t(row[c]) + int64_t(se.At(r, c)));
             }
             out[Index(roi.left + j + hw, roi.top + i + hh, stride)] = uint8_t(std::min<int64_t>(v, 255));
         }
@@ -123,16 +130,15 @@ void GrayErode(const uint8_t* in, uint8_t* out, int32_t stride, const Region& ro
             int64_t v = 255;
             for (int32_t r = 0; r < se.height; ++r) {
                 const uint8_t* row = in + Index(roi.left + j, roi.top + i + r, stride);
-                for (int32_t c = 0; c < se.width; ++c)
-                    v = std::min(v, int64_t(row[c]) - int64_t(se.At(r, c)));
+                for (int32_t c = 0; c < se.width; ++c) v = std::min(v, int64_t(row[c]) - int64_t(se.At(r, c)));
             }
             out[Index(roi.left + j + hw, roi.top + i + hh, stride)] = uint8_t(std::max<int64_t>(v, 0));
         }
     }
 }
 
-void BinaryDilateCentred(const uint8_t* in, uint8_t* out, int32_t stride, const Region& roi,
-                         const ElementView& se, int32_t foreground) {
+void BinaryDilateCentred(const uint8_t* in, uint8_t* out, int32_t stride, const Region& roi, const ElementView& se,
+                         int32_t foreground) {
     const int32_t W = roi.Width(), H = roi.Height();
     const int32_t hw = se.width / 2, hh = se.height / 2;
     const uint8_t fg = LowByte(foreground);
@@ -148,8 +154,8 @@ void BinaryDilateCentred(const uint8_t* in, uint8_t* out, int32_t stride, const 
     }
 }
 
-void BinaryErodeCentred(const uint8_t* in, uint8_t* out, int32_t stride, const Region& roi,
-                        const ElementView& se, int32_t foreground, int32_t background) {
+void BinaryErodeCentred(const uint8_t* in, uint8_t* out, int32_t stride, const Region& roi, const ElementView& se,
+                        int32_t foreground, int32_t background) {
     const int32_t W = roi.Width(), H = roi.Height();
     const int32_t hw = se.width / 2, hh = se.height / 2;
     const uint8_t bg = LowByte(background);
@@ -170,8 +176,8 @@ void BinaryErodeCentred(const uint8_t* in, uint8_t* out, int32_t stride, const R
     }
 }
 
-void BinaryDilateCorner(const uint8_t* in, uint8_t* out, int32_t stride, const Region& roi,
-                        const ElementView& se, int32_t foreground) {
+void BinaryDilateCorner(const uint8_t* in, uint8_t* out, int32_t stride, const Region& roi, const ElementView& se,
+                        int32_t foreground) {
     const int32_t W = roi.Width(), H = roi.Height();
     const uint8_t fg = LowByte(foreground);
     for (int32_t i = 0; i < H - se.height; ++i) {
@@ -186,8 +192,8 @@ void BinaryDilateCorner(const uint8_t* in, uint8_t* out, int32_t stride, const R
     }
 }
 
-void BinaryErodeCorner(const uint8_t* in, uint8_t* out, int32_t stride, const Region& roi,
-                       const ElementView& se, int32_t foreground, int32_t background) {
+void BinaryErodeCorner(const uint8_t* in, uint8_t* out, int32_t stride, const Region& roi, const ElementView& se,
+                       int32_t foreground, int32_t background) {
     const int32_t W = roi.Width(), H = roi.Height();
     const uint8_t bg = LowByte(background);
     for (int32_t i = 0; i < H - se.height; ++i) {

@@ -28,17 +28,17 @@ void GrayErode(const uint8_t* in, uint8_t* out, int32_t stride, const Region& ro
 // seHeight / 2 inside the region. Dilation writes `foreground` at every member
 // (value 1) around a foreground anchor; erosion writes `background` at a
 // foreground anchor when a member position is not foreground.
-void BinaryDilateCentred(const uint8_t* in, uint8_t* out, int32_t stride, const Region& roi,
-                         const ElementView& se, int32_t foreground);
-void BinaryErodeCentred(const uint8_t* in, uint8_t* out, int32_t stride, const Region& roi,
-                        const ElementView& se, int32_t foreground, int32_t background);
+void BinaryDilateCentred(const uint8_t* in, uint8_t* out, int32_t stride, const Region& roi, const ElementView& se,
+                         int32_t foreground);
+void BinaryErodeCentred(const uint8_t* in, uint8_t* out, int32_t stride, const Region& roi, const ElementView& se,
+                        int32_t foreground, int32_t background);
 
 // Binary, element hanging right and down from the anchor (its top-left
 // corner): anchors 0 <= i < H - seHeight, 0 <= j < W - seWidth.
-void BinaryDilateCorner(const uint8_t* in, uint8_t* out, int32_t stride, const Region& roi,
-                        const ElementView& se, int32_t foreground);
-void BinaryErodeCorner(const uint8_t* in, uint8_t* out, int32_t stride, const Region& roi,
-                       const ElementView& se, int32_t foreground, int32_t background);
+void BinaryDilateCorner(const uint8_t* in, uint8_t* out, int32_t stride, const Region& roi, const ElementView& se,
+                        int32_t foreground);
+void BinaryErodeCorner(const uint8_t* in, uint8_t* out, int32_t stride, const Region& roi, const ElementView& se,
+                       int32_t foreground, int32_t background);
 
 // One dilation or erosion of `in` into `out` (whole images): when copyInput is
 // exactly 1 the input is first copied into the output; then the method of the

@@ -54,27 +54,23 @@ namespace {
 // of the 64 bytes a:b, i.e. each column's left or right neighbour column.
 // GCC and clang spell a constant two-vector shuffle differently.
 #if defined(__clang__)
-#define DUVLIN_LANES_FROM(a, b, o)                                                        \
-    __builtin_shufflevector(a, b, o + 0, o + 1, o + 2, o + 3, o + 4, o + 5, o + 6, o + 7,  \
-                            o + 8, o + 9, o + 10, o + 11, o + 12, o + 13, o + 14, o + 15,  \
-                            o + 16, o + 17, o + 18, o + 19, o + 20, o + 21, o + 22, o + 23, \
-                            o + 24, o + 25, o + 26, o + 27, o + 28, o + 29, o + 30, o + 31)
+#define DUVLIN_LANES_FROM(a, b, o)                                                                                  \
+    __builtin_shufflevector(a, b, o + 0, o + 1, o + 2, o + 3, o + 4, o + 5, o + 6, o + 7, o + 8, o + 9, o + 10,     \
+                            o + 11, o + 12, o + 13, o + 14, o + 15, o + 16, o + 17, o + 18, o + 19, o + 20, o + 21, \
+                            o + 22, o + 23, o + 24, o + 25, o + 26, o + 27, o + 28, o + 29, o + 30, o + 31)
 #else
-#define DUVLIN_LANES_FROM(a, b, o)                                                         \
-    __builtin_shuffle(a, b,                                                                \
-                      Bytes{o + 0, o + 1, o + 2, o + 3, o + 4, o + 5, o + 6, o + 7, o + 8,   \
-                            o + 9, o + 10, o + 11, o + 12, o + 13, o + 14, o + 15, o + 16,   \
-                            o + 17, o + 18, o + 19, o + 20, o + 21, o + 22, o + 23, o + 24,  \
-                            o + 25, o + 26, o + 27, o + 28, o + 29, o + 30, o + 31})
+#define DUVLIN_LANES_FROM(a, b, o)                                                                                  \
+    __builtin_shuffle(a, b,                                                                                         \
+                      Bytes{o + 0,  o + 1,  o + 2,  o + 3,  o + 4,  o + 5,  o + 6,  o + 7,  o + 8,  o + 9,  o + 10, \
+                            o + 11, o + 12, o + 13, o + 14, o + 15, o + 16, o + 17, o + 18, o + 19, o + 20, o + 21, \
+                            o + 22, o + 23, o + 24, o + 25, o + 26, o + 27, o + 28, o + 29, o + 30, o + 31})
 #endif
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #define DUVLIN_HAVE_AVX2_PATH 1
 #endif
 
-inline size_t Index(int32_t x, int32_t y, int32_t stride) {
-    return size_t(y) * size_t(stride) + size_t(x);
-}
+inline size_t Index(int32_t x, int32_t y, int32_t stride) { return size_t(y) * size_t(stride) + size_t(x); }
 
 inline uint8_t LowByte(int32_t v) { return uint8_t(uint32_t(v) & 0xFFu); }
 
@@ -112,18 +108,24 @@ __attribute__((always_inline)) inline Bytes Min(Bytes a, Bytes b) { return a < b
 // constants made once.
 struct AddClamped {
     explicit AddClamped(int32_t e)
-        : kind(e >= 255 ? kAll : e <= -255 ? kNone : e >= 0 ? kUp : kDown),
+        : kind(e >= 255    ? kAll
+               : e <= -255 ? kNone
+               : e >= 0    ? kUp
+                           : kDown),
           k(Splat(uint8_t(e >= 0 ? std::min(e, 255) : std::min(-e, 255)))),
           full(Splat(255)) {}
     __attribute__((always_inline)) Bytes operator()(Bytes h) const {
         switch (kind) {
-            case kAll: return full;
-            case kNone: return full ^ full;
+            case kAll:
+                return full;
+            case kNone:
+                return full ^ full;
             case kUp: {
                 const Bytes t = h + k;
                 return t < h ? full : t;
             }
-            default: return h < k ? (full ^ full) : h - k;
+            default:
+                return h < k ? (full ^ full) : h - k;
         }
     }
     enum Kind { kAll, kNone, kUp, kDown } kind;
@@ -134,9 +136,9 @@ struct AddClamped {
 // centred (anchors half the element inside the region), an even one hangs
 // from its top-left corner (anchors seWidth and seHeight inside the far sides).
 struct BinaryFrame {
-    int32_t ox = 0, oy = 0;   // anchor position inside the element
-    int32_t jlo = 0, jhi = 0; // anchor column offsets [jlo, jhi) in the region
-    int32_t ilo = 0, ihi = 0; // anchor row offsets [ilo, ihi)
+    int32_t ox = 0, oy = 0;    // anchor position inside the element
+    int32_t jlo = 0, jhi = 0;  // anchor column offsets [jlo, jhi) in the region
+    int32_t ilo = 0, ihi = 0;  // anchor row offsets [ilo, ihi)
     bool Empty() const { return jlo >= jhi || ilo >= ihi; }
 };
 
@@ -171,8 +173,8 @@ std::vector<MemberGroup> MemberGroups(const ElementView& se) {
         for (int32_t c = 0; c < se.width; ++c)
             if (se.At(r, c) == 1) columns.push_back(c);
         if (columns.empty()) continue;
-        auto same = std::find_if(groups.begin(), groups.end(),
-                                 [&](const MemberGroup& g) { return g.columns == columns; });
+        auto same =
+            std::find_if(groups.begin(), groups.end(), [&](const MemberGroup& g) { return g.columns == columns; });
         if (same == groups.end()) {
             groups.push_back(MemberGroup{{r}, columns});
         } else {
@@ -194,8 +196,7 @@ std::vector<ValueGroup> ValueGroups(const ElementView& se, int32_t lowest, int32
     std::vector<int16_t> values(static_cast<size_t>(se.width));
     for (int32_t r = 0; r < se.height; ++r) {
         for (int32_t c = 0; c < se.width; ++c) values[size_t(c)] = int16_t(std::clamp(se.At(r, c), lowest, highest));
-        auto same = std::find_if(groups.begin(), groups.end(),
-                                 [&](const ValueGroup& g) { return g.values == values; });
+        auto same = std::find_if(groups.begin(), groups.end(), [&](const ValueGroup& g) { return g.values == values; });
         if (same != groups.end()) {
             same->rows.push_back(r);
             continue;
@@ -209,23 +210,42 @@ std::vector<ValueGroup> ValueGroups(const ElementView& se, int32_t lowest, int32
     return groups;
 }
 
-
 // Calls f(std::integral_constant<int, N>) with N = n for the small counts the
 // elements of everyday use give (so the loops below unroll and keep their
 // row pointers in registers), and N = 0 (count read at run time) otherwise.
 template <typename F>
 __attribute__((always_inline)) inline void ByCount(size_t n, F f) {
     switch (n) {
-        case 1: f(std::integral_constant<int, 1>{}); break;
-        case 2: f(std::integral_constant<int, 2>{}); break;
-        case 3: f(std::integral_constant<int, 3>{}); break;
-        case 4: f(std::integral_constant<int, 4>{}); break;
-        case 5: f(std::integral_constant<int, 5>{}); break;
-        case 6: f(std::integral_constant<int, 6>{}); break;
-        case 7: f(std::integral_constant<int, 7>{}); break;
-        case 8: f(std::integral_constant<int, 8>{}); break;
-        case 9: f(std::integral_constant<int, 9>{}); break;
-        default: f(std::integral_constant<int, 0>{}); break;
+        case 1:
+            f(std::integral_constant<int, 1>{});
+            break;
+        case 2:
+            f(std::integral_constant<int, 2>{});
+            break;
+        case 3:
+            f(std::integral_constant<int, 3>{});
+            break;
+        case 4:
+            f(std::integral_constant<int, 4>{});
+            break;
+        case 5:
+            f(std::integral_constant<int, 5>{});
+            break;
+        case 6:
+            f(std::integral_constant<int, 6>{});
+            break;
+        case 7:
+            f(std::integral_constant<int, 7>{});
+            break;
+        case 8:
+            f(std::integral_constant<int, 8>{});
+            break;
+        case 9:
+            f(std::integral_constant<int, 9>{});
+            break;
+        default:
+            f(std::integral_constant<int, 0>{});
+            break;
     }
 }
 
@@ -287,7 +307,6 @@ __attribute__((always_inline)) inline void MatchRows(const uint8_t* const* rows,
         });
 }
 
-
 // out[0 .. n) = base[0 .. n) (nothing to do when they are the same bytes).
 inline void KeepBase(const uint8_t* base, uint8_t* out, int32_t n) {
     if (n <= 0 || base == out) return;
@@ -340,9 +359,10 @@ __attribute__((always_inline)) inline void BinaryDilateRows(const uint8_t* in, c
             }
             if (sources.empty()) continue;
             uint8_t* a = anchorRows.data() + g * rowLength + pad;
-            ByCount(sources.size(), [&](auto n) __attribute__((always_inline)) {
-                MatchRows<decltype(n)::value, false>(sources.data(), sources.size(), a, f.jlo, f.jhi, fg, fgv);
-            });
+            ByCount(
+                sources.size(), [&](auto n) __attribute__((always_inline)) {
+                    MatchRows<decltype(n)::value, false>(sources.data(), sources.size(), a, f.jlo, f.jhi, fg, fgv);
+                });
             for (int32_t c : groups[g].columns) taps.push_back(a + f.ox - c);
         }
         const uint8_t* b = base + Index(roi.left, y, stride);
@@ -352,22 +372,23 @@ __attribute__((always_inline)) inline void BinaryDilateRows(const uint8_t* in, c
             continue;
         }
         // pixel j is stamped when an anchor sits at j - c + ox for a member column c
-        ByCount(taps.size(), [&](auto n) __attribute__((always_inline)) {
-            const Pointers<decltype(n)::value> t(taps.data(), taps.size());
-            ForBlocks(
-                0, W,
-                [&](int32_t j) __attribute__((always_inline)) {
-                    Bytes m = Load(t[0] + j);
-                    for (size_t k = 1; k < t.Count(); ++k) m |= Load(t[k] + j);
-                    // with the foreground 255 the blend is an OR
-                    Store(o + j, fg == 255 ? (m | Load(b + j)) : Blend(m, fgv, Load(b + j)));
-                },
-                [&](int32_t j) __attribute__((always_inline)) {
-                    uint8_t m = 0;
-                    for (size_t k = 0; k < t.Count(); ++k) m |= t[k][j];
-                    o[j] = m ? fg : b[j];
-                });
-        });
+        ByCount(
+            taps.size(), [&](auto n) __attribute__((always_inline)) {
+                const Pointers<decltype(n)::value> t(taps.data(), taps.size());
+                ForBlocks(
+                    0, W,
+                    [&](int32_t j) __attribute__((always_inline)) {
+                        Bytes m = Load(t[0] + j);
+                        for (size_t k = 1; k < t.Count(); ++k) m |= Load(t[k] + j);
+                        // with the foreground 255 the blend is an OR
+                        Store(o + j, fg == 255 ? (m | Load(b + j)) : Blend(m, fgv, Load(b + j)));
+                    },
+                    [&](int32_t j) __attribute__((always_inline)) {
+                        uint8_t m = 0;
+                        for (size_t k = 0; k < t.Count(); ++k) m |= t[k][j];
+                        o[j] = m ? fg : b[j];
+                    });
+            });
     }
 }
 
@@ -404,32 +425,34 @@ __attribute__((always_inline)) inline void BinaryErodeRows(const uint8_t* in, co
             sources.clear();
             for (int32_t r : groups[g].rows) sources.push_back(in + Index(roi.left, y + r - f.oy, stride));
             uint8_t* u = memberRows.data() + g * rowLength;
-            ByCount(sources.size(), [&](auto n) __attribute__((always_inline)) {
-                MatchRows<decltype(n)::value, true>(sources.data(), sources.size(), u, 0, W, fg, fgv);
-            });
+            ByCount(
+                sources.size(), [&](auto n) __attribute__((always_inline)) {
+                    MatchRows<decltype(n)::value, true>(sources.data(), sources.size(), u, 0, W, fg, fgv);
+                });
             for (int32_t c : groups[g].columns) taps.push_back(u + c - f.ox);
         }
         // an anchor at j is removed when it is foreground and some member
         // position j + c - ox (in its row) is not
         const uint8_t* src = in + Index(roi.left, y, stride);
         KeepBase(b, o, f.jlo);
-        ByCount(taps.size(), [&](auto n) __attribute__((always_inline)) {
-            const Pointers<decltype(n)::value> t(taps.data(), taps.size());
-            ForBlocks(
-                f.jlo, f.jhi,
-                [&](int32_t j) __attribute__((always_inline)) {
-                    Bytes fit = Load(t[0] + j);
-                    for (size_t k = 1; k < t.Count(); ++k) fit &= Load(t[k] + j);
-                    const Bytes erodes = Equal(Load(src + j), fgv) & ~fit;
-                    // with the background 0 the blend clears the eroded lanes
-                    Store(o + j, bg == 0 ? (Load(b + j) & ~erodes) : Blend(erodes, bgv, Load(b + j)));
-                },
-                [&](int32_t j) __attribute__((always_inline)) {
-                    uint8_t fit = 0xFF;
-                    for (size_t k = 0; k < t.Count(); ++k) fit &= t[k][j];
-                    o[j] = (src[j] == fg && !fit) ? bg : b[j];
-                });
-        });
+        ByCount(
+            taps.size(), [&](auto n) __attribute__((always_inline)) {
+                const Pointers<decltype(n)::value> t(taps.data(), taps.size());
+                ForBlocks(
+                    f.jlo, f.jhi,
+                    [&](int32_t j) __attribute__((always_inline)) {
+                        Bytes fit = Load(t[0] + j);
+                        for (size_t k = 1; k < t.Count(); ++k) fit &= Load(t[k] + j);
+                        const Bytes erodes = Equal(Load(src + j), fgv) & ~fit;
+                        // with the background 0 the blend clears the eroded lanes
+                        Store(o + j, bg == 0 ? (Load(b + j) & ~erodes) : Blend(erodes, bgv, Load(b + j)));
+                    },
+                    [&](int32_t j) __attribute__((always_inline)) {
+                        uint8_t fit = 0xFF;
+                        for (size_t k = 0; k < t.Count(); ++k) fit &= t[k][j];
+                        o[j] = (src[j] == fg && !fit) ? bg : b[j];
+                    });
+            });
         KeepBase(b + f.jhi, o + f.jhi, W - f.jhi);
     }
 }
@@ -444,9 +467,8 @@ __attribute__((always_inline)) inline void BinaryErodeRows(const uint8_t* in, co
 // columns from their own loads. Returns false (nothing written) for any other
 // element or a region too narrow for it.
 __attribute__((always_inline)) inline bool ErodeThreeColumns(const uint8_t* in, const uint8_t* base, uint8_t* out,
-                                                             int32_t stride, const Region& roi,
-                                                             const ElementView& se, int32_t foreground,
-                                                             int32_t background) {
+                                                             int32_t stride, const Region& roi, const ElementView& se,
+                                                             int32_t foreground, int32_t background) {
     if ((se.width & 1) == 0 || (se.height & 1) == 0 || foreground < 0 || foreground > 255) return false;
     const BinaryFrame f = FrameOf(roi, se);
     if (f.ox < 1 || f.jhi - f.jlo < 3 * kLanes || f.Empty()) return false;
@@ -481,33 +503,34 @@ __attribute__((always_inline)) inline bool ErodeThreeColumns(const uint8_t* in, 
         for (int32_t k = 0; k < nRows; ++k) rowPtr[k] = in + Index(roi.left, y + memberRows[k] - f.oy, stride);
         const uint8_t* src = in + Index(roi.left, y, stride);
         KeepBase(b, o, f.jlo);
-        ByCount(size_t(nRows), [&](auto n) __attribute__((always_inline)) {
-            const Pointers<decltype(n)::value> r(rowPtr, size_t(nRows));
-            // 0xFF where every member row is foreground at columns x .. x + 31
-            const auto column = [&](int32_t x) __attribute__((always_inline)) {
-                Bytes acc = Equal(Load(r[0] + x), fgv);
-                for (size_t k = 1; k < r.Count(); ++k) acc &= Equal(Load(r[k] + x), fgv);
-                return acc;
-            };
-            const auto emit = [&](int32_t j, Bytes fit) __attribute__((always_inline)) {
-                const Bytes erodes = Equal(Load(src + j), fgv) & ~fit;
-                Store(o + j, bg == 0 ? (Load(b + j) & ~erodes) : Blend(erodes, bgv, Load(b + j)));
-            };
-            const int32_t lo = f.jlo, hi = f.jhi;  // hi <= W - 1: the block after j ends at j + 64 <= hi + 1
-            emit(lo, column(lo - 1) & column(lo) & column(lo + 1));
-            int32_t j = lo + kLanes;
-            Bytes prev = column(lo), cur = column(j);
-            for (; j + 2 * kLanes <= hi + 1; j += kLanes) {
-                const Bytes next = column(j + kLanes);
-                emit(j, LeftNeighbours(prev, cur) & cur & RightNeighbours(cur, next));
-                prev = cur;
-                cur = next;
-            }
-            for (; j < hi; j += kLanes) {
-                const int32_t x = std::min(j, hi - kLanes);
-                emit(x, column(x - 1) & column(x) & column(x + 1));
-            }
-        });
+        ByCount(
+            size_t(nRows), [&](auto n) __attribute__((always_inline)) {
+                const Pointers<decltype(n)::value> r(rowPtr, size_t(nRows));
+                // 0xFF where every member row is foreground at columns x .. x + 31
+                const auto column = [&](int32_t x) __attribute__((always_inline)) {
+                    Bytes acc = Equal(Load(r[0] + x), fgv);
+                    for (size_t k = 1; k < r.Count(); ++k) acc &= Equal(Load(r[k] + x), fgv);
+                    return acc;
+                };
+                const auto emit = [&](int32_t j, Bytes fit) __attribute__((always_inline)) {
+                    const Bytes erodes = Equal(Load(src + j), fgv) & ~fit;
+                    Store(o + j, bg == 0 ? (Load(b + j) & ~erodes) : Blend(erodes, bgv, Load(b + j)));
+                };
+                const int32_t lo = f.jlo, hi = f.jhi;  // hi <= W - 1: the block after j ends at j + 64 <= hi + 1
+                emit(lo, column(lo - 1) & column(lo) & column(lo + 1));
+                int32_t j = lo + kLanes;
+                Bytes prev = column(lo), cur = column(j);
+                for (; j + 2 * kLanes <= hi + 1; j += kLanes) {
+                    const Bytes next = column(j + kLanes);
+                    emit(j, LeftNeighbours(prev, cur) & cur & RightNeighbours(cur, next));
+                    prev = cur;
+                    cur = next;
+                }
+                for (; j < hi; j += kLanes) {
+                    const int32_t x = std::min(j, hi - kLanes);
+                    emit(x, column(x - 1) & column(x) & column(x + 1));
+                }
+            });
         KeepBase(b + f.jhi, o + f.jhi, W - f.jhi);
     }
     return true;
@@ -544,47 +567,52 @@ __attribute__((always_inline)) inline void UniformRows(const uint8_t* in, const 
         const uint8_t* first = in + Index(roi.left, roi.top + i, stride);
         uint8_t* v = columnRow.data();
         for (int32_t r = 0; r < se.height; ++r) rows[size_t(r)] = first + size_t(r) * size_t(stride);
-        ByCount(rows.size(), [&](auto n) __attribute__((always_inline)) {
-            const Pointers<decltype(n)::value> p(rows.data(), rows.size());
-            ForBlocks(
-                0, columns,
-                [&](int32_t x) __attribute__((always_inline)) {
-                    Bytes acc = Load(p[0] + x);
-                    for (size_t k = 1; k < p.Count(); ++k) acc = isMax ? Max(acc, Load(p[k] + x)) : Min(acc, Load(p[k] + x));
-                    Store(v + x, acc);
-                },
-                [&](int32_t x) __attribute__((always_inline)) {
-                    uint8_t acc = p[0][x];
-                    for (size_t k = 1; k < p.Count(); ++k) acc = isMax ? std::max(acc, p[k][x]) : std::min(acc, p[k][x]);
-                    v[x] = acc;
-                });
-        });
+        ByCount(
+            rows.size(), [&](auto n) __attribute__((always_inline)) {
+                const Pointers<decltype(n)::value> p(rows.data(), rows.size());
+                ForBlocks(
+                    0, columns,
+                    [&](int32_t x) __attribute__((always_inline)) {
+                        Bytes acc = Load(p[0] + x);
+                        for (size_t k = 1; k < p.Count(); ++k)
+                            acc = isMax ? Max(acc, Load(p[k] + x)) : Min(acc, Load(p[k] + x));
+                        Store(v + x, acc);
+                    },
+                    [&](int32_t x) __attribute__((always_inline)) {
+                        uint8_t acc = p[0][x];
+                        for (size_t k = 1; k < p.Count(); ++k)
+                            acc = isMax ? std::max(acc, p[k][x]) : std::min(acc, p[k][x]);
+                        v[x] = acc;
+                    });
+            });
         // each window: max (min) of its columns of v, then the value
         KeepBase(b, o, hw);
         uint8_t* oc = o + hw;
-        ByCount(size_t(se.width), [&](auto n) __attribute__((always_inline)) {
-            constexpr int kN = decltype(n)::value;
-            const size_t count = kN > 0 ? size_t(kN) : size_t(se.width);
-            ForBlocks(
-                0, nJ,
-                [&](int32_t j) __attribute__((always_inline)) {
-                    Bytes h = Load(v + j);
-                    for (size_t c = 1; c < count; ++c) h = isMax ? Max(h, Load(v + j + c)) : Min(h, Load(v + j + c));
-                    Store(oc + j, adjust(h));
-                },
-                [&](int32_t j) __attribute__((always_inline)) {
-                    uint8_t h = v[j];
-                    for (size_t c = 1; c < count; ++c) h = isMax ? std::max(h, v[j + c]) : std::min(h, v[j + c]);
-                    oc[j] = uint8_t(std::clamp(int32_t(h) + add, 0, 255));
-                });
-        });
+        ByCount(
+            size_t(se.width), [&](auto n) __attribute__((always_inline)) {
+                constexpr int kN = decltype(n)::value;
+                const size_t count = kN > 0 ? size_t(kN) : size_t(se.width);
+                ForBlocks(
+                    0, nJ,
+                    [&](int32_t j) __attribute__((always_inline)) {
+                        Bytes h = Load(v + j);
+                        for (size_t c = 1; c < count; ++c)
+                            h = isMax ? Max(h, Load(v + j + c)) : Min(h, Load(v + j + c));
+                        Store(oc + j, adjust(h));
+                    },
+                    [&](int32_t j) __attribute__((always_inline)) {
+                        uint8_t h = v[j];
+                        for (size_t c = 1; c < count; ++c) h = isMax ? std::max(h, v[j + c]) : std::min(h, v[j + c]);
+                        oc[j] = uint8_t(std::clamp(int32_t(h) + add, 0, 255));
+                    });
+            });
         KeepBase(b + hw + nJ, o + hw + nJ, W - hw - nJ);
     }
 }
 
 template <Extreme kind>
-__attribute__((always_inline)) inline void GrayRows(const uint8_t* in, const uint8_t* base, uint8_t* out, int32_t stride, const Region& roi,
-                     const ElementView& se) {
+__attribute__((always_inline)) inline void GrayRows(const uint8_t* in, const uint8_t* base, uint8_t* out,
+                                                    int32_t stride, const Region& roi, const ElementView& se) {
     const int32_t W = roi.Width(), H = roi.Height();
     const int32_t nJ = W - se.width, nI = H - se.height;  // evaluated windows per row and column
     if (nJ <= 0 || nI <= 0) {
@@ -690,26 +718,34 @@ bool UseAvx2(VectorPath path) {
 
 void FastBinaryDilate(const uint8_t* in, const uint8_t* base, uint8_t* out, int32_t stride, const Region& roi,
                       const ElementView& se, int32_t foreground, VectorPath path) {
-    if (UseAvx2(path)) BinaryDilateAvx2(in, base, out, stride, roi, se, foreground);
-    else BinaryDilateBaseline(in, base, out, stride, roi, se, foreground);
+    if (UseAvx2(path))
+        BinaryDilateAvx2(in, base, out, stride, roi, se, foreground);
+    else
+        BinaryDilateBaseline(in, base, out, stride, roi, se, foreground);
 }
 
 void FastBinaryErode(const uint8_t* in, const uint8_t* base, uint8_t* out, int32_t stride, const Region& roi,
                      const ElementView& se, int32_t foreground, int32_t background, VectorPath path) {
-    if (UseAvx2(path)) BinaryErodeAvx2(in, base, out, stride, roi, se, foreground, background);
-    else BinaryErodeBaseline(in, base, out, stride, roi, se, foreground, background);
+    if (UseAvx2(path))
+        BinaryErodeAvx2(in, base, out, stride, roi, se, foreground, background);
+    else
+        BinaryErodeBaseline(in, base, out, stride, roi, se, foreground, background);
 }
 
 void FastGrayDilate(const uint8_t* in, const uint8_t* base, uint8_t* out, int32_t stride, const Region& roi,
                     const ElementView& se, VectorPath path) {
-    if (UseAvx2(path)) GrayDilateAvx2(in, base, out, stride, roi, se);
-    else GrayDilateBaseline(in, base, out, stride, roi, se);
+    if (UseAvx2(path))
+        GrayDilateAvx2(in, base, out, stride, roi, se);
+    else
+        GrayDilateBaseline(in, base, out, stride, roi, se);
 }
 
 void FastGrayErode(const uint8_t* in, const uint8_t* base, uint8_t* out, int32_t stride, const Region& roi,
                    const ElementView& se, VectorPath path) {
-    if (UseAvx2(path)) GrayErodeAvx2(in, base, out, stride, roi, se);
-    else GrayErodeBaseline(in, base, out, stride, roi, se);
+    if (UseAvx2(path))
+        GrayErodeAvx2(in, base, out, stride, roi, se);
+    else
+        GrayErodeBaseline(in, base, out, stride, roi, se);
 }
 
 }  // namespace duvlin

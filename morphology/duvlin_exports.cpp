@@ -57,8 +57,8 @@ int RunCompound(Compound which, const unsigned char* input, unsigned char* outpu
     if (output == nullptr) return -1;
     MorphState& st = MorphState::Instance();
     const MorphSettings s = st.Settings();
-    const int result = which == Compound::kOpen ? duvlin::Open(s, input, output, count)
-                                                : duvlin::Close(s, input, output, count);
+    const int result =
+        which == Compound::kOpen ? duvlin::Open(s, input, output, count) : duvlin::Close(s, input, output, count);
     if (result == 1) st.copyInput = 1;
     return result;
 }
@@ -212,14 +212,19 @@ DUVLIN_API int DuvlinCloseOpt(unsigned char* input, unsigned char* output, int c
 DUVLIN_API int DuvlinSetOpt(int op, unsigned char* a, unsigned char* b, unsigned char* out) {
     if (a == nullptr) return 0;
     if (b == nullptr) return -1;
-    if ((op == DUVLIN_SET_UNION || op == DUVLIN_SET_INTERSECTION || op == DUVLIN_SET_DIFFERENCE) &&
-        out == nullptr)
+    if ((op == DUVLIN_SET_UNION || op == DUVLIN_SET_INTERSECTION || op == DUVLIN_SET_DIFFERENCE) && out == nullptr)
         return -2;
     const duvlin::ImageGeometry g = MorphState::Instance().Geometry();
     switch (op) {
-        case DUVLIN_SET_UNION: duvlin::Union(a, b, out, g.stride, g.region); return 1;
-        case DUVLIN_SET_INTERSECTION: duvlin::Intersection(a, b, out, g.stride, g.region); return 1;
-        case DUVLIN_SET_COMPLEMENT: duvlin::Complement(a, b, g.stride, g.region); return 1;
+        case DUVLIN_SET_UNION:
+            duvlin::Union(a, b, out, g.stride, g.region);
+            return 1;
+        case DUVLIN_SET_INTERSECTION:
+            duvlin::Intersection(a, b, out, g.stride, g.region);
+            return 1;
+        case DUVLIN_SET_COMPLEMENT:
+            duvlin::Complement(a, b, g.stride, g.region);
+            return 1;
         case DUVLIN_SET_DIFFERENCE:
             duvlin::Complement(b, b, g.stride, g.region);
             duvlin::Intersection(a, b, out, g.stride, g.region);

@@ -14,12 +14,12 @@ namespace duvlin {
 
 struct MorphState {
     int32_t left = 0, top = 0, right = 0, bottom = 0;  // region, inclusive
-    int32_t width = 0;        // image row length (stride) in bytes
-    int32_t height = 0;       // image rows
-    int32_t seWidth = 0;      // element columns
-    int32_t seHeight = 0;     // element rows
-    int32_t elementSize = 0;  // values held by `element` (last build or load)
-    int32_t seShape = 0;      // shape built by BuildElement
+    int32_t width = 0;                                 // image row length (stride) in bytes
+    int32_t height = 0;                                // image rows
+    int32_t seWidth = 0;                               // element columns
+    int32_t seHeight = 0;                              // element rows
+    int32_t elementSize = 0;                           // values held by `element` (last build or load)
+    int32_t seShape = 0;                               // shape built by BuildElement
     int32_t foreground = 255;
     int32_t background = 0;
     int32_t grayMode = 0;
@@ -49,7 +49,7 @@ struct MorphState {
     // What a dilation or erosion needs.
     MorphSettings Settings() const;
 
-private:
+  private:
     // Stores the sizes and replaces the array by an uninitialised one of
     // columns * rows values; false when no element results.
     bool ReplaceElement(int32_t columns, int32_t rows);

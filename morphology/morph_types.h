@@ -44,9 +44,9 @@ struct ElementView {
 struct MorphSettings {
     ImageGeometry image;
     ElementView element;
-    int32_t grayMode = 0;     // 0 binary, other grayscale
-    int32_t foreground = 255; // binary object value (compared as int32)
-    int32_t background = 0;   // binary value written where erosion removes
+    int32_t grayMode = 0;      // 0 binary, other grayscale
+    int32_t foreground = 255;  // binary object value (compared as int32)
+    int32_t background = 0;    // binary value written where erosion removes
 };
 
 }  // namespace duvlin

@@ -48,8 +48,8 @@ typedef uint8_t Bytes32 __attribute__((vector_size(32)));
 // vector V of pixels at a time. Each block is loaded before it is stored, so d
 // may equal s. Inlined into each dispatch target so that it is compiled for it.
 template <typename V, bool kAtLeast>
-__attribute__((always_inline)) inline void CompareRunBody(const uint8_t* s, uint8_t* d, size_t n,
-                                                          uint8_t mask, uint8_t level) {
+__attribute__((always_inline)) inline void CompareRunBody(const uint8_t* s, uint8_t* d, size_t n, uint8_t mask,
+                                                          uint8_t level) {
     constexpr size_t kLanes = sizeof(V);
     const V m = V{} + mask;
     const V t = V{} + level;
@@ -79,8 +79,8 @@ void CompareRunSse2(const uint8_t* s, uint8_t* d, size_t n, uint8_t mask, uint8_
 
 #if defined(__x86_64__) || defined(__i386__)
 template <bool kAtLeast>
-__attribute__((target("avx2"))) void CompareRunAvx2(const uint8_t* s, uint8_t* d, size_t n,
-                                                    uint8_t mask, uint8_t level) {
+__attribute__((target("avx2"))) void CompareRunAvx2(const uint8_t* s, uint8_t* d, size_t n, uint8_t mask,
+                                                    uint8_t level) {
     CompareRunBody<Bytes32, kAtLeast>(s, d, n, mask, level);
 }
 #endif
@@ -98,16 +98,24 @@ void CompareRun(const uint8_t* s, uint8_t* d, size_t n, uint8_t mask, uint8_t le
 
 void ApplyRun(const ByteRule& r, const uint8_t* s, uint8_t* d, size_t n, uint8_t mask, VectorPath path) {
     switch (r.rule) {
-        case Rule::AllOn: std::memset(d, 255, n); break;
-        case Rule::AllOff: std::memset(d, 0, n); break;
-        case Rule::AtLeast: CompareRun<true>(s, d, n, mask, r.level, path); break;
-        case Rule::AtMost: CompareRun<false>(s, d, n, mask, r.level, path); break;
+        case Rule::AllOn:
+            std::memset(d, 255, n);
+            break;
+        case Rule::AllOff:
+            std::memset(d, 0, n);
+            break;
+        case Rule::AtLeast:
+            CompareRun<true>(s, d, n, mask, r.level, path);
+            break;
+        case Rule::AtMost:
+            CompareRun<false>(s, d, n, mask, r.level, path);
+            break;
     }
 }
 
 // The rule over the region, rows merged into one run when they are contiguous.
-void ApplyRegion(const uint8_t* source, uint8_t* target, const PixelRegion& region,
-                 const ByteRule& rule, uint8_t mask, VectorPath path) {
+void ApplyRegion(const uint8_t* source, uint8_t* target, const PixelRegion& region, const ByteRule& rule, uint8_t mask,
+                 VectorPath path) {
     if (region.Empty()) return;
     const size_t n = size_t(region.x1 - region.x0);
     if (region.x0 == 0 && region.x1 == region.stride) {
@@ -126,8 +134,8 @@ uint8_t QuantizeMask(int32_t shift) { return QuantizePixel(0xFF, shift); }
 
 }  // namespace
 
-void BinarizeRegionReference(const uint8_t* source, uint8_t* target, const PixelRegion& region,
-                             int32_t threshold, int32_t invert) {
+void BinarizeRegionReference(const uint8_t* source, uint8_t* target, const PixelRegion& region, int32_t threshold,
+                             int32_t invert) {
     for (int32_t y = region.y0; y < region.y1; ++y) {
         const int64_t row = int64_t(y) * region.stride;
         for (int32_t x = region.x0; x < region.x1; ++x)
@@ -135,8 +143,8 @@ void BinarizeRegionReference(const uint8_t* source, uint8_t* target, const Pixel
     }
 }
 
-void BinarizeRegion(const uint8_t* source, uint8_t* target, const PixelRegion& region,
-                    int32_t threshold, int32_t invert, VectorPath path) {
+void BinarizeRegion(const uint8_t* source, uint8_t* target, const PixelRegion& region, int32_t threshold,
+                    int32_t invert, VectorPath path) {
     ApplyRegion(source, target, region, MakeRule(threshold, invert), 0xFF, path);
 }
 
@@ -146,7 +154,7 @@ void QuantizeBinarizeRegionReference(const uint8_t* source, uint8_t* target, con
         const int64_t row = int64_t(y) * region.stride;
         for (int32_t x = region.x0; x < region.x1; ++x) {
             const uint8_t q = QuantizePixel(source[row + x], shift);
-            target[row + x] = q;  // the coarsened value is written first ...
+            target[row + x] = q;                                    // the coarsened value is written first ...
             target[row + x] = BinarizePixel(q, threshold, invert);  // ... then binarized
         }
     }
@@ -154,8 +162,8 @@ void QuantizeBinarizeRegionReference(const uint8_t* source, uint8_t* target, con
 
 // The coarsened value the reference writes first is overwritten by the
 // binarized one before the call returns, so only the latter is stored.
-void QuantizeBinarizeRegion(const uint8_t* source, uint8_t* target, const PixelRegion& region,
-                            int32_t threshold, int32_t invert, int32_t shift, VectorPath path) {
+void QuantizeBinarizeRegion(const uint8_t* source, uint8_t* target, const PixelRegion& region, int32_t threshold,
+                            int32_t invert, int32_t shift, VectorPath path) {
     ApplyRegion(source, target, region, MakeRule(threshold, invert), QuantizeMask(shift), path);
 }
 

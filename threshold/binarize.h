@@ -29,16 +29,15 @@ enum class VectorPath { kBest, kSse2 };
 
 // Binarizes the region of source into the same region of target (they may be
 // the same buffer). Reference form: BinarizeRegionReference.
-void BinarizeRegion(const uint8_t* source, uint8_t* target, const PixelRegion& region,
-                    int32_t threshold, int32_t invert, VectorPath path = VectorPath::kBest);
-void BinarizeRegionReference(const uint8_t* source, uint8_t* target, const PixelRegion& region,
-                             int32_t threshold, int32_t invert);
+void BinarizeRegion(const uint8_t* source, uint8_t* target, const PixelRegion& region, int32_t threshold,
+                    int32_t invert, VectorPath path = VectorPath::kBest);
+void BinarizeRegionReference(const uint8_t* source, uint8_t* target, const PixelRegion& region, int32_t threshold,
+                             int32_t invert);
 
 // Method 3 over the region: each pixel is coarsened, then binarized.
 // Reference form: QuantizeBinarizeRegionReference.
-void QuantizeBinarizeRegion(const uint8_t* source, uint8_t* target, const PixelRegion& region,
-                            int32_t threshold, int32_t invert, int32_t shift,
-                            VectorPath path = VectorPath::kBest);
+void QuantizeBinarizeRegion(const uint8_t* source, uint8_t* target, const PixelRegion& region, int32_t threshold,
+                            int32_t invert, int32_t shift, VectorPath path = VectorPath::kBest);
 void QuantizeBinarizeRegionReference(const uint8_t* source, uint8_t* target, const PixelRegion& region,
                                      int32_t threshold, int32_t invert, int32_t shift);
 

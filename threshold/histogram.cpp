@@ -147,7 +147,7 @@ void SumPairs(const uint32_t* pairs, int64_t counts[256], bool sse2Only) {
 // Counts runs of pixels into the interleaved tables, or, when given a
 // cleared pair table, into it (and tables_.t[0] for odd run ends).
 class Counter {
-public:
+  public:
     Counter(int64_t counts[256], uint32_t* pairs, bool sse2Only, uint64_t flushEvery)
         : counts_(counts), pairs_(pairs), sse2Only_(sse2Only), flushEvery_(std::max<uint64_t>(flushEvery, 1)) {
         std::fill(counts_, counts_ + 256, int64_t(0));
@@ -182,7 +182,7 @@ public:
         if (pairs_) std::memset(pairs_, 0, kPairCells * sizeof *pairs_);
     }
 
-private:
+  private:
     int64_t* counts_;
     uint32_t* pairs_;
     bool sse2Only_;
@@ -214,8 +214,7 @@ void CountHistogram(const uint8_t* source, const PixelRegion& region, int64_t co
     if (region.x0 == 0 && region.x1 == region.stride) {
         counter.Add(source + int64_t(region.y0) * region.stride, n * size_t(region.y1 - region.y0));
     } else {
-        for (int32_t y = region.y0; y < region.y1; ++y)
-            counter.Add(source + int64_t(y) * region.stride + region.x0, n);
+        for (int32_t y = region.y0; y < region.y1; ++y) counter.Add(source + int64_t(y) * region.stride + region.x0, n);
     }
     counter.Flush();
 }

@@ -48,11 +48,20 @@ LUMBRO_API int SetThreshParam(int id, void* value) {
     if (value == nullptr) return 0;
     ThreshEngine& e = ThreshEngine::Instance();
     switch (id) {
-        case LUMBRO_PARAM_THRESHOLD: std::memcpy(&e.threshold, value, sizeof e.threshold); return 1;
-        case LUMBRO_PARAM_INVERT: std::memcpy(&e.invert, value, sizeof e.invert); return 1;
-        case LUMBRO_PARAM_FACTOR: std::memcpy(&e.factor, value, sizeof e.factor); return 1;
-        case LUMBRO_PARAM_SHIFT: std::memcpy(&e.shift, value, sizeof e.shift); return 1;
-        default: return 0;  // read-only or unknown id
+        case LUMBRO_PARAM_THRESHOLD:
+            std::memcpy(&e.threshold, value, sizeof e.threshold);
+            return 1;
+        case LUMBRO_PARAM_INVERT:
+            std::memcpy(&e.invert, value, sizeof e.invert);
+            return 1;
+        case LUMBRO_PARAM_FACTOR:
+            std::memcpy(&e.factor, value, sizeof e.factor);
+            return 1;
+        case LUMBRO_PARAM_SHIFT:
+            std::memcpy(&e.shift, value, sizeof e.shift);
+            return 1;
+        default:
+            return 0;  // read-only or unknown id
     }
 }
 
@@ -60,22 +69,34 @@ LUMBRO_API int GetThreshParam(int id, void* out1, void* out2) {
     if (out1 == nullptr || (id == LUMBRO_PARAM_IMAGE_SIZE && out2 == nullptr)) return 0;
     const ThreshEngine& e = ThreshEngine::Instance();
     switch (id) {
-        case LUMBRO_PARAM_THRESHOLD: std::memcpy(out1, &e.threshold, sizeof e.threshold); return 1;
-        case LUMBRO_PARAM_INVERT: std::memcpy(out1, &e.invert, sizeof e.invert); return 1;
+        case LUMBRO_PARAM_THRESHOLD:
+            std::memcpy(out1, &e.threshold, sizeof e.threshold);
+            return 1;
+        case LUMBRO_PARAM_INVERT:
+            std::memcpy(out1, &e.invert, sizeof e.invert);
+            return 1;
         case LUMBRO_PARAM_IMAGE_SIZE:
             std::memcpy(out1, &e.width, sizeof e.width);
             std::memcpy(out2, &e.height, sizeof e.height);
             return 1;
-        case LUMBRO_PARAM_HISTOGRAM: std::memcpy(out1, e.histogram, sizeof e.histogram); return 1;
-        case LUMBRO_PARAM_PROBABILITY: std::memcpy(out1, e.probability, sizeof e.probability); return 1;
-        case LUMBRO_PARAM_FACTOR: std::memcpy(out1, &e.factor, sizeof e.factor); return 1;
-        case LUMBRO_PARAM_SHIFT: std::memcpy(out1, &e.shift, sizeof e.shift); return 1;
-        default: return 0;
+        case LUMBRO_PARAM_HISTOGRAM:
+            std::memcpy(out1, e.histogram, sizeof e.histogram);
+            return 1;
+        case LUMBRO_PARAM_PROBABILITY:
+            std::memcpy(out1, e.probability, sizeof e.probability);
+            return 1;
+        case LUMBRO_PARAM_FACTOR:
+            std::memcpy(out1, &e.factor, sizeof e.factor);
+            return 1;
+        case LUMBRO_PARAM_SHIFT:
+            std::memcpy(out1, &e.shift, sizeof e.shift);
+            return 1;
+        default:
+            return 0;
     }
 }
 
-LUMBRO_API int GlobalBinarize(unsigned char* source, unsigned char* target, int width, int height,
-                              int method) {
+LUMBRO_API int GlobalBinarize(unsigned char* source, unsigned char* target, int width, int height, int method) {
     if (source == nullptr || target == nullptr) return 0;
     ThreshEngine& e = ThreshEngine::Instance();
     e.RecordImage(source, target, width, height);
@@ -83,8 +104,8 @@ LUMBRO_API int GlobalBinarize(unsigned char* source, unsigned char* target, int 
     return 1;
 }
 
-LUMBRO_API int ROIBinarize(unsigned char* source, unsigned char* target, int width, int height,
-                           int left, int top, int right, int bottom, int method) {
+LUMBRO_API int ROIBinarize(unsigned char* source, unsigned char* target, int width, int height, int left, int top,
+                           int right, int bottom, int method) {
     if (source == nullptr || target == nullptr) return 0;
     ThreshEngine& e = ThreshEngine::Instance();
     e.RecordImage(source, target, width, height);

@@ -25,8 +25,7 @@ void ThreshEngine::RecordImage(const uint8_t* src, uint8_t* dst, int32_t w, int3
     target = dst;
 }
 
-PixelRegion PixelRegion::Clip(int32_t width, int32_t height, int32_t left, int32_t top,
-                              int32_t right, int32_t bottom) {
+PixelRegion PixelRegion::Clip(int32_t width, int32_t height, int32_t left, int32_t top, int32_t right, int32_t bottom) {
     PixelRegion r;
     r.stride = width;
     if (width <= 0 || height <= 0) return r;  // no image: empty region

@@ -81,8 +81,8 @@ int32_t LogVarianceFromProbability(const double p[256]) {
     return threshold;
 }
 
-int32_t SelectLogVariance(const uint8_t* source, const PixelRegion& region,
-                          int32_t histogram[256], double probability[256]) {
+int32_t SelectLogVariance(const uint8_t* source, const PixelRegion& region, int32_t histogram[256],
+                          double probability[256]) {
     int64_t counts[256];
     CountHistogram(source, region, counts);
     // The reported counts are 32-bit and saturate (a gray value can occur more
@@ -102,7 +102,10 @@ int32_t OtsuFromHistogram(const int64_t h[256]) {
         sum += int64_t(k) * h[k];
         if (h[k] != 0) {
             ++occupied;
-            if (a < 0) a = k; else if (b < 0) b = k;
+            if (a < 0)
+                a = k;
+            else if (b < 0)
+                b = k;
         }
     }
     if (occupied == 1) return -2;
@@ -165,7 +168,7 @@ int32_t IntermeansFromHistogram(const float h[256], int64_t graySum, int64_t cou
         if (c2 == 0.0f) c2 = 1.0f;
         const float means = s1 / c1 + s2 / c2;
         t = vision::RoundHalfUpToInt(double(means));
-        if (t < 0) t = 0;      // the mean of two class means lies in 0 .. 255
+        if (t < 0) t = 0;  // the mean of two class means lies in 0 .. 255
         if (t > 255) t = 255;
         if (t == previous || seen[t]) return t;
     }

@@ -13,8 +13,8 @@ namespace lumbro {
 
 // Method 0. Fills histogram and probability (NaN throughout for an empty
 // region) and returns the split of smallest positive criterion, 0 if none.
-int32_t SelectLogVariance(const uint8_t* source, const PixelRegion& region,
-                          int32_t histogram[256], double probability[256]);
+int32_t SelectLogVariance(const uint8_t* source, const PixelRegion& region, int32_t histogram[256],
+                          double probability[256]);
 
 // Method 1. Returns false (nothing selected) for an empty region; -2 for a
 // single occupied gray value.

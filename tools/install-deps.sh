@@ -3,7 +3,10 @@
 # with apt-get, otherwise by printing the exact command to run. Extra package
 # names given as arguments are wanted as well (make bench adds OpenCV).
 set -euo pipefail
-packages=(cmake ninja-build g++ pkg-config libgtest-dev libpng-dev libcli11-dev nlohmann-json3-dev "$@")
+packages=(cmake ninja-build g++ pkg-config libgtest-dev libpng-dev libcli11-dev nlohmann-json3-dev
+  clang-format libvips-dev libcairo2-dev help2man doxygen
+  python3 python3-dev pybind11-dev python3-numpy python3-pil python3-pytest
+  python3-distributed python3-tqdm python3-hypothesis python3-matplotlib "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

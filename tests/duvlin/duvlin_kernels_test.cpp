@@ -62,7 +62,8 @@ std::vector<Element> Elements(bool gray) {
     std::vector<Element> list;
     for (auto [w, h] : {std::pair{1, 1}, {3, 3}, {5, 5}, {3, 1}, {1, 5}, {2, 2}, {3, 2}, {4, 5}, {7, 3}, {6, 6}})
         list.push_back(Built(duvlin::kShapeRectangle, w, h));
-    for (auto [w, h] : {std::pair{5, 5}, {7, 7}, {3, 5}, {4, 4}, {9, 9}}) list.push_back(Built(duvlin::kShapeDisc, w, h));
+    for (auto [w, h] : {std::pair{5, 5}, {7, 7}, {3, 5}, {4, 4}, {9, 9}})
+        list.push_back(Built(duvlin::kShapeDisc, w, h));
     list.push_back(Element{"no members 3x3", 3, 3, std::vector<int32_t>(9, 0)});
     list.push_back(Element{"cross 3x3", 3, 3, {0, 1, 0, 1, 1, 1, 0, 1, 0}});
     uint32_t seed = 1;
@@ -82,15 +83,14 @@ struct Geometry {
 
 std::vector<Geometry> Geometries() {
     return {
-        {37, 23, {0, 0, 36, 22}},   // the whole image
-        {37, 23, {0, 5, 20, 22}},   // left and bottom borders
-        {37, 23, {9, 0, 36, 14}},   // top and right borders
-        {37, 23, {4, 3, 30, 18}},   // inside
-        {61, 45, {1, 2, 59, 44}},
-        {29, 17, {0, 8, 28, 8}},    // one row
-        {29, 17, {5, 0, 5, 16}},    // one column
-        {5, 3, {0, 0, 4, 2}},       // smaller than most elements
-        {70, 9, {0, 0, 69, 8}},     // rows longer than a vector
+        {37, 23, {0, 0, 36, 22}},                           // the whole image
+        {37, 23, {0, 5, 20, 22}},                           // left and bottom borders
+        {37, 23, {9, 0, 36, 14}},                           // top and right borders
+        {37, 23, {4, 3, 30, 18}},                           // inside
+        {61, 45, {1, 2, 59, 44}}, {29, 17, {0, 8, 28, 8}},  // one row
+        {29, 17, {5, 0, 5, 16}},                            // one column
+        {5, 3, {0, 0, 4, 2}},                               // smaller than most elements
+        {70, 9, {0, 0, 69, 8}},                             // rows longer than a vector
     };
 }
 
@@ -141,7 +141,9 @@ void ExpectSame(bool dilate, const MorphSettings& s, const Image& in, int32_t co
 }
 
 TEST(DuvlinKernels, BinaryFastEqualsReference) {
-    struct Values { int32_t fg, bg; };
+    struct Values {
+        int32_t fg, bg;
+    };
     // foreground inside and outside 0 .. 255, backgrounds written by their low 8 bits
     const Values values[] = {{255, 0}, {0, 255}, {100, 256 + 70}, {300, 0}, {-1, 9}};
     uint32_t seed = 100;
@@ -150,10 +152,10 @@ TEST(DuvlinKernels, BinaryFastEqualsReference) {
             for (const Values& v : values) {
                 const Image in = BinaryImage(g.width, g.height, seed++, v.fg);
                 const MorphSettings s = Settings(g, e, 0, v.fg, v.bg);
-                const std::string what = e.name + " image " + std::to_string(g.width) + "x" +
-                                         std::to_string(g.height) + " region " + std::to_string(g.roi.left) + "," +
-                                         std::to_string(g.roi.top) + "," + std::to_string(g.roi.right) + "," +
-                                         std::to_string(g.roi.bottom) + " fg " + std::to_string(v.fg);
+                const std::string what = e.name + " image " + std::to_string(g.width) + "x" + std::to_string(g.height) +
+                                         " region " + std::to_string(g.roi.left) + "," + std::to_string(g.roi.top) +
+                                         "," + std::to_string(g.roi.right) + "," + std::to_string(g.roi.bottom) +
+                                         " fg " + std::to_string(v.fg);
                 for (int32_t copyInput : {1, 0, 2})
                     for (bool dilate : {true, false}) ExpectSame(dilate, s, in, copyInput, seed++, what);
             }
@@ -169,10 +171,10 @@ TEST(DuvlinKernels, GrayFastEqualsReference) {
                 for (int32_t grayMode : {1, -4}) {
                     const MorphSettings s = Settings(g, e, grayMode, 255, 0);
                     const std::string what = e.name + " image " + std::to_string(g.width) + "x" +
-                                             std::to_string(g.height) + " region " + std::to_string(g.roi.left) +
-                                             "," + std::to_string(g.roi.top) + "," + std::to_string(g.roi.right) +
-                                             "," + std::to_string(g.roi.bottom) + " values " + std::to_string(lo) +
-                                             ".." + std::to_string(hi);
+                                             std::to_string(g.height) + " region " + std::to_string(g.roi.left) + "," +
+                                             std::to_string(g.roi.top) + "," + std::to_string(g.roi.right) + "," +
+                                             std::to_string(g.roi.bottom) + " values " + std::to_string(lo) + ".." +
+                                             std::to_string(hi);
                     for (int32_t copyInput : {1, 0})
                         for (bool dilate : {true, false}) ExpectSame(dilate, s, in, copyInput, seed++, what);
                 }

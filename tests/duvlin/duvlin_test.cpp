@@ -29,8 +29,7 @@ struct Duvlin {
     decltype(&DuvlinCloseOpt) close = lib.GetCxx<decltype(DuvlinCloseOpt)>("DuvlinCloseOpt");
     decltype(&DuvlinSetOpt) setOpt = lib.GetCxx<decltype(DuvlinSetOpt)>("DuvlinSetOpt");
     decltype(&DuvlinGetTopHatImage) topHat = lib.GetCxx<decltype(DuvlinGetTopHatImage)>("DuvlinGetTopHatImage");
-    decltype(&DuvlinGetGradientImage) gradient =
-        lib.GetCxx<decltype(DuvlinGetGradientImage)>("DuvlinGetGradientImage");
+    decltype(&DuvlinGetGradientImage) gradient = lib.GetCxx<decltype(DuvlinGetGradientImage)>("DuvlinGetGradientImage");
 
     int Get1(int id) {
         int v = INT_MIN;
@@ -149,10 +148,13 @@ TEST(DuvlinState, NullArgumentCodesOfEveryId) {
     Duvlin d;
     int v = 3, w = 3, x[4] = {0, 0, 2, 2};
     // expected results with b and c null, and with only c null
-    struct Case { int id; int setNoB, getNoB, setNoC, getNoC; };
-    const Case cases[] = {{0, -1, -1, 1, 1}, {1, -1, -1, 1, 1}, {2, -1, -1, -2, -2}, {3, 1, 1, 1, 1},
-                          {4, -1, -1, 1, 1}, {5, 1, 1, 1, 1},   {6, 1, 1, 1, 1},    {7, 1, 1, 1, 1},
-                          {8, -1, -1, 1, -2}};
+    struct Case {
+        int id;
+        int setNoB, getNoB, setNoC, getNoC;
+    };
+    const Case cases[] = {{0, -1, -1, 1, 1}, {1, -1, -1, 1, 1}, {2, -1, -1, -2, -2},
+                          {3, 1, 1, 1, 1},   {4, -1, -1, 1, 1}, {5, 1, 1, 1, 1},
+                          {6, 1, 1, 1, 1},   {7, 1, 1, 1, 1},   {8, -1, -1, 1, -2}};
     for (const Case& c : cases) {
         void* a = c.id == 7 ? static_cast<void*>(x) : static_cast<void*>(&v);
         EXPECT_EQ(d.set(c.id, nullptr, &w, &w), 0) << c.id;
@@ -216,7 +218,10 @@ TEST(DuvlinState, UnknownIdsReturnOneAndChangeNothing) {
 
 TEST(DuvlinElement, BuiltShapes) {
     Duvlin d;
-    struct Case { int shape, w, h; std::vector<int32_t> values; };
+    struct Case {
+        int shape, w, h;
+        std::vector<int32_t> values;
+    };
     const Case cases[] = {
         {DUVLIN_SHAPE_DISC, 5, 5, {0, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 0}},
         // the radius comes from the width alone
@@ -263,7 +268,9 @@ TEST(DuvlinElement, SizesThatGiveNoElement) {
     Image in(16, 255), out(16, 0);
     d.Setup(4, 4, 3, 3);
     ASSERT_EQ(d.dilate(in.data(), out.data()), 1);
-    struct Case { int w, h; };
+    struct Case {
+        int w, h;
+    };
     for (Case c : {Case{0, 3}, {3, 0}, {-1, -1}, {65536, 65536}, {INT_MAX, 2}}) {
         // build (id 8), load (id 2) and DuvlinSet each replace the element by none
         d.Setup(4, 4, 3, 3);
@@ -432,7 +439,11 @@ TEST(DuvlinDilateErode, GrayscaleFilledSquareAddsOne) {
     Duvlin d;
     d.Setup(8, 8, 3, 3);
     d.Set1(DUVLIN_PARAM_GRAY_MODE, 1);
-    struct Case { uint8_t flat; bool dilate; uint8_t want; };
+    struct Case {
+        uint8_t flat;
+        bool dilate;
+        uint8_t want;
+    };
     for (Case c : {Case{100, true, 101}, {255, true, 255}, {100, false, 99}, {0, false, 0}}) {
         Image in(64, c.flat), out(64, 7);
         EXPECT_EQ((c.dilate ? d.dilate : d.erode)(in.data(), out.data()), 1);
@@ -471,7 +482,11 @@ TEST(DuvlinDilateErode, GrayscaleSumsOfExtremeElementValuesClamp) {
     d.Set2(DUVLIN_PARAM_IMAGE_SIZE, 3, 2);
     d.Region(0, 0, 2, 1);
     d.Set1(DUVLIN_PARAM_GRAY_MODE, 1);
-    struct Case { int32_t value; bool dilate; uint8_t want; };
+    struct Case {
+        int32_t value;
+        bool dilate;
+        uint8_t want;
+    };
     for (Case c : {Case{INT_MAX, true, 255}, {INT_MIN, true, 0}, {INT_MAX, false, 0}, {INT_MIN, false, 255}}) {
         d.Load(1, 1, {c.value});
         Image in = {128, 200, 7, 9, 9, 9}, out(6, 0);
@@ -509,10 +524,16 @@ TEST(DuvlinDilateErode, RegionLeavingTheImageIsClipped) {
     Duvlin d;
     const int w = 9, h = 7;
     const Image src = RandomBinary(w, h, 11);
-    struct Region { int l, t, r, b; };
+    struct Region {
+        int l, t, r, b;
+    };
     for (int gray : {0, 1}) {
-        for (Region r : {Region{-5, -5, 100, 100}, {-3, 2, 4, 50}, {20, 20, 30, 30}, {-10, -10, -1, -1},
-                         {INT_MIN, INT_MIN, INT_MAX, INT_MAX}, {6, 5, 2, 1}}) {
+        for (Region r : {Region{-5, -5, 100, 100},
+                         {-3, 2, 4, 50},
+                         {20, 20, 30, 30},
+                         {-10, -10, -1, -1},
+                         {INT_MIN, INT_MIN, INT_MAX, INT_MAX},
+                         {6, 5, 2, 1}}) {
             d.Setup(w, h, 3, 3);
             d.Set1(DUVLIN_PARAM_GRAY_MODE, gray);
             auto clippedResult = [&](auto run) {
@@ -532,8 +553,8 @@ TEST(DuvlinDilateErode, RegionLeavingTheImageIsClipped) {
                 return Image(out.data(), out.data() + out.size());
             };
             auto check = [&](const char* name, auto run) {
-                EXPECT_EQ(result(run), clippedResult(run)) << name << " region " << r.l << "," << r.t << ","
-                                                           << r.r << "," << r.b << " gray " << gray;
+                EXPECT_EQ(result(run), clippedResult(run))
+                    << name << " region " << r.l << "," << r.t << "," << r.r << "," << r.b << " gray " << gray;
             };
             check("dilate", [&](uint8_t* i, uint8_t* o) { EXPECT_EQ(d.dilate(i, o), 1); });
             check("erode", [&](uint8_t* i, uint8_t* o) { EXPECT_EQ(d.erode(i, o), 1); });
@@ -551,7 +572,9 @@ TEST(DuvlinDilateErode, RegionLeavingTheImageIsClipped) {
 TEST(DuvlinDilateErode, ImageSizesThatGiveNoImage) {
     Duvlin d;
     d.Setup(4, 4, 3, 3);
-    struct Size { int w, h; };
+    struct Size {
+        int w, h;
+    };
     for (Size s : {Size{0, 4}, {-2, -3}, {4, -1}, {65536, 65536}}) {
         d.Set2(DUVLIN_PARAM_IMAGE_SIZE, s.w, s.h);
         d.Region(0, 0, 3, 3);
@@ -682,7 +705,10 @@ TEST(DuvlinSetOps, InsideTheRegionOnly) {
     d.Region(1, 0, 4, 1);
     const Image a = Draw({"##..##", "#.#.#.", "123456"});
     const Image b = Draw({"#.#.#.", "..##..", "654321"});
-    struct Case { int op; std::vector<std::string> out, b; };
+    struct Case {
+        int op;
+        std::vector<std::string> out, b;
+    };
     const Case cases[] = {
         {DUVLIN_SET_UNION, {"7##.#7", "7.###7", "777777"}, Text(b, 6)},
         {DUVLIN_SET_INTERSECTION, {"7...#7", "7.#..7", "777777"}, Text(b, 6)},
@@ -712,12 +738,16 @@ TEST(DuvlinSetOps, ArgumentChecksInOrder) {
     d.Set2(DUVLIN_PARAM_IMAGE_SIZE, 2, 1);
     d.Region(0, 0, 1, 0);
     Image a(2, 1), b(2, 2), out(2, 3);
-    struct Case { int op; uint8_t *a, *b, *out; int want; };
+    struct Case {
+        int op;
+        uint8_t *a, *b, *out;
+        int want;
+    };
     const Case cases[] = {
-        {0, nullptr, b.data(), out.data(), 0}, {9, nullptr, nullptr, nullptr, 0},
+        {0, nullptr, b.data(), out.data(), 0},  {9, nullptr, nullptr, nullptr, 0},
         {0, a.data(), nullptr, out.data(), -1}, {2, a.data(), nullptr, nullptr, -1},
-        {0, a.data(), b.data(), nullptr, -2}, {1, a.data(), b.data(), nullptr, -2},
-        {3, a.data(), b.data(), nullptr, -2}, {2, a.data(), b.data(), nullptr, 1},
+        {0, a.data(), b.data(), nullptr, -2},   {1, a.data(), b.data(), nullptr, -2},
+        {3, a.data(), b.data(), nullptr, -2},   {2, a.data(), b.data(), nullptr, 1},
         {4, a.data(), b.data(), out.data(), 0}, {-1, a.data(), b.data(), nullptr, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(d.setOpt(c.op, c.a, c.b, c.out), c.want) << "op " << c.op;
@@ -732,12 +762,11 @@ TEST(DuvlinTopHat, KeepsWhatTheOpeningRemoves) {
     d.Setup(9, 7, 3, 3);
     d.Region(0, 0, 7, 6);  // the last column is outside the region
     d.Set1(DUVLIN_PARAM_COPY_INPUT, 0);
-    Image survivors = Draw({"........#", ".###.....", ".###.....", ".###.....", "....####.", "....####.",
-                            "....####."});
+    Image survivors = Draw({"........#", ".###.....", ".###.....", ".###.....", "....####.", "....####.", "....####."});
     Image out(63, 9);
     EXPECT_EQ(d.topHat(survivors.data(), out.data()), 1);
-    EXPECT_EQ(Text(out, 9), std::vector<std::string>({"........#", ".........", ".........", ".........",
-                                                      ".........", ".........", "........."}))
+    EXPECT_EQ(Text(out, 9), std::vector<std::string>({"........#", ".........", ".........", ".........", ".........",
+                                                      ".........", "........."}))
         << "every object survives: empty inside the region, the input outside";
     EXPECT_EQ(d.Get1(DUVLIN_PARAM_COPY_INPUT), 1);
     Image specks = survivors;
@@ -758,11 +787,14 @@ TEST(DuvlinGradient, LayersOfASquare) {
     for (int y = 2; y < 7; ++y)
         for (int x = 2; x < 7; ++x) square[y * 9 + x] = 255;
     const Image original = square;
-    struct Case { int type; int count; };
+    struct Case {
+        int type;
+        int count;
+    };
     for (int copySwitch : {1, 0}) {
         d.Set1(DUVLIN_PARAM_COPY_INPUT, copySwitch);
-        for (Case c : {Case{DUVLIN_GRADIENT_OUTER, 24}, Case{DUVLIN_GRADIENT_INNER, 16},
-                       Case{DUVLIN_GRADIENT_FULL, 40}}) {
+        for (Case c :
+             {Case{DUVLIN_GRADIENT_OUTER, 24}, Case{DUVLIN_GRADIENT_INNER, 16}, Case{DUVLIN_GRADIENT_FULL, 40}}) {
             Image out(81, 9);
             EXPECT_EQ(d.gradient(c.type, square.data(), out.data()), 1);
             EXPECT_EQ(Count(out, 255), c.count) << "type " << c.type;

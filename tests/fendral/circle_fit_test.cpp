@@ -340,14 +340,7 @@ TEST(FendralLeastSquares, PerDirectionTieGoesToTheLaterDirection) {
     // Symmetric about its middle row: the columns from the top and from the
     // bottom fit mirrored circles whose radii come out bit-identical.
     const char* rows[] = {
-        ".....##.",
-        "..#....#",
-        "......#.",
-        "#.#..#.#",
-        "#.#..#.#",
-        "......#.",
-        "..#....#",
-        ".....##.",
+        ".....##.", "..#....#", "......#.", "#.#..#.#", "#.#..#.#", "......#.", "..#....#", ".....##.",
     };
     Image img(64, 0);
     for (int y = 0; y < 8; ++y)

@@ -103,8 +103,8 @@ TEST(FendralFastTriples, BatchedCentresGiveTheBitsOfEachTriple) {
 
 TEST(FendralFastMedian, SelectionGivesTheSortedMedian) {
     // Odd counts give the middle value, even counts the mean of the two middle ones.
-    const std::vector<std::vector<double>> lists[] = {{{3, 1, 2}, {2}}, {{4, 1, 3, 2}, {2.5}},
-                                                     {{7}, {7}}, {{5, 5, 1, 9}, {5}}};
+    const std::vector<std::vector<double>> lists[] = {
+        {{3, 1, 2}, {2}}, {{4, 1, 3, 2}, {2.5}}, {{7}, {7}}, {{5, 5, 1, 9}, {5}}};
     for (const auto& c : lists) {
         std::vector<double> a = c[0], b = c[0];
         EXPECT_EQ(MedianOf(a), c[1][0]);

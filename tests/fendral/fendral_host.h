@@ -60,9 +60,7 @@ Image Draw(int width, int height, Inside inside) {
 }
 
 inline Image Disc(int width, int height, double cx, double cy, double r) {
-    return Draw(width, height, [&](int x, int y) {
-        return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r;
-    });
+    return Draw(width, height, [&](int x, int y) { return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r; });
 }
 
 inline Image Ellipse(int width, int height, double cx, double cy, double a, double b) {
@@ -85,25 +83,36 @@ inline int RoundHalfUp(double v) { return int(std::trunc(v + 0.5)); }
 // The first white pixel of every column (from the top, then from the bottom)
 // and every row (from the left, then from the right) of an inclusive rectangle:
 // one list per direction.
-inline std::vector<std::vector<tagPOINT>> BoundaryByDirection(const Image& img, int width,
-                                                              tagRECT r) {
+inline std::vector<std::vector<tagPOINT>> BoundaryByDirection(const Image& img, int width, tagRECT r) {
     auto white = [&](int x, int y) { return img[size_t(y) * size_t(width) + size_t(x)] == 255; };
     std::vector<std::vector<tagPOINT>> dirs(4);
     for (int x = r.left; x <= r.right; ++x) {
         for (int y = r.top; y <= r.bottom; ++y)
-            if (white(x, y)) { dirs[0].push_back({x, y}); break; }
+            if (white(x, y)) {
+                dirs[0].push_back({x, y});
+                break;
+            }
     }
     for (int x = r.left; x <= r.right; ++x) {
         for (int y = r.bottom; y >= r.top; --y)
-            if (white(x, y)) { dirs[1].push_back({x, y}); break; }
+            if (white(x, y)) {
+                dirs[1].push_back({x, y});
+                break;
+            }
     }
     for (int y = r.top; y <= r.bottom; ++y) {
         for (int x = r.left; x <= r.right; ++x)
-            if (white(x, y)) { dirs[2].push_back({x, y}); break; }
+            if (white(x, y)) {
+                dirs[2].push_back({x, y});
+                break;
+            }
     }
     for (int y = r.top; y <= r.bottom; ++y) {
         for (int x = r.right; x >= r.left; --x)
-            if (white(x, y)) { dirs[3].push_back({x, y}); break; }
+            if (white(x, y)) {
+                dirs[3].push_back({x, y});
+                break;
+            }
     }
     return dirs;
 }

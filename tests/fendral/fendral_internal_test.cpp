@@ -28,10 +28,18 @@ TEST(FendralToInt, TruncatesRoundsAndGivesIntMinOutsideTheRange) {
         int32_t trunc, round;
     };
     const Case cases[] = {
-        {2.5, 2, 3},          {-0.7, 0, 0},       {-1.5, -1, -1},   {-1.6, -1, -1},
-        {0.49, 0, 0},         {2147483647.0, INT_MAX, INT_MAX},     {2147483648.0, INT_MIN, INT_MIN},
-        {-2147483648.9, INT_MIN, INT_MIN},        {-2147483649.0, INT_MIN, INT_MIN},
-        {inf, INT_MIN, INT_MIN}, {-inf, INT_MIN, INT_MIN}, {nan, INT_MIN, INT_MIN},
+        {2.5, 2, 3},
+        {-0.7, 0, 0},
+        {-1.5, -1, -1},
+        {-1.6, -1, -1},
+        {0.49, 0, 0},
+        {2147483647.0, INT_MAX, INT_MAX},
+        {2147483648.0, INT_MIN, INT_MIN},
+        {-2147483648.9, INT_MIN, INT_MIN},
+        {-2147483649.0, INT_MIN, INT_MIN},
+        {inf, INT_MIN, INT_MIN},
+        {-inf, INT_MIN, INT_MIN},
+        {nan, INT_MIN, INT_MIN},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(TruncOrMin(c.v), c.trunc) << c.v;
@@ -104,8 +112,7 @@ TEST(FendralLine, CircleThroughThreePoints) {
 // The population deviation (1.672, threshold 1.5337) would keep the two at 1.5
 // as well; dropping the sqrt(8) would keep none.
 TEST(FendralOutliers, SampleDeviationAndWeightSetTheThreshold) {
-    const std::vector<Centre> cands = {{1, 0}, {5, 0}, {-1, 0}, {1.5, 0},
-                                       {0, 1}, {-5, 0}, {0, -1}, {-1.5, 0}};
+    const std::vector<Centre> cands = {{1, 0}, {5, 0}, {-1, 0}, {1.5, 0}, {0, 1}, {-5, 0}, {0, -1}, {-1.5, 0}};
     auto kept = [&](double weight) {
         std::vector<Centre> c = cands;
         const int n = RejectOutlierCenters(c, weight);
@@ -119,7 +126,7 @@ TEST(FendralOutliers, SampleDeviationAndWeightSetTheThreshold) {
         EXPECT_EQ(tight[j].x, xs[j]);
         EXPECT_EQ(tight[j].y, ys[j]);
     }
-    EXPECT_EQ(kept(1.0).size(), 6u);  // mean + s / sqrt(8) = 2.76 drops only the two at 5
+    EXPECT_EQ(kept(1.0).size(), 6u);           // mean + s / sqrt(8) = 2.76 drops only the two at 5
     EXPECT_EQ(kept(std::nan("")).size(), 8u);  // a threshold that is not a number keeps all
     std::vector<Centre> one = {{3, 4}};
     EXPECT_EQ(RejectOutlierCenters(one, -1.0), 0);
@@ -200,7 +207,7 @@ TEST(FendralSampling, CountsAndPositions) {
 TEST(FendralChords, FamiliesCountsAndRepeatedRecords) {
     const int w = 30;
     std::vector<uint8_t> img(size_t(w) * w, 0);
-    img[size_t(5) * w + 20] = 255;  // met only by chords from the top side near x = 20
+    img[size_t(5) * w + 20] = 255;     // met only by chords from the top side near x = 20
     const tagRECT rect{5, 5, 24, 24};  // 20 x 20 around (14.5, 14.5)
     int longest = -1;
     const auto plain = GenerateChords(rect, img.data(), w, 14.5, 14.5, false, &longest);

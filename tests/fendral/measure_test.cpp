@@ -187,7 +187,7 @@ TEST(FendralAxes, EllipseMinimumFirstMaximumSecond) {
     f.FDV_GetCircleMinMaxAxisWithFilter(kAxisRect, img.data(), kSize, 60, 60, &fmn, &fmx);
     EXPECT_NEAR(fmx.length, 80.0, 1.5);
     EXPECT_NEAR(fmn.length, 40.0, 2.5);
-    EXPECT_EQ(fmx.y1, fmx.y2);  // along the long axis
+    EXPECT_EQ(fmx.y1, fmx.y2);       // along the long axis
     EXPECT_NEAR(fmn.x1, fmn.x2, 2);  // along the short one
     ExpectRecordOnWhite(fmn, img);
     ExpectRecordOnWhite(fmx, img);
@@ -256,9 +256,8 @@ TEST(FendralRadial, RingInnerRadiusAscending) {
     // lies up to a sample beyond radius 20: on the diagonals (35, 35) and its
     // mirror images at 15 sqrt(2) = 21.2 (the next sample, (36, 36), is at 19.8).
     EXPECT_EQ(out.front().length, 20.0);
-    const auto diagonal = std::find_if(out.begin(), out.end(), [](const DIAMETER_DATA_STRUCT& r) {
-        return r.x2 == 35 && r.y2 == 35;
-    });
+    const auto diagonal =
+        std::find_if(out.begin(), out.end(), [](const DIAMETER_DATA_STRUCT& r) { return r.x2 == 35 && r.y2 == 35; });
     ASSERT_NE(diagonal, out.end());
     EXPECT_DOUBLE_EQ(diagonal->length, 15 * std::sqrt(2.0));
     EXPECT_LT(out.back().length, 21.3);
@@ -296,8 +295,8 @@ TEST(FendralRadial, RingWidthInRayOrderWithTheBottomFamilyReversed) {
     // runs left to right, and the bottom family right to left.
     EXPECT_LT(out[0].x1, 50);
     EXPECT_LT(out[0].y1, 50);
-    EXPECT_GT(out[100].x1, 50);   // top-right corner
-    EXPECT_GT(out[202].x2, 50);   // bottom family starts at the bottom-right corner
+    EXPECT_GT(out[100].x1, 50);  // top-right corner
+    EXPECT_GT(out[202].x2, 50);  // bottom family starts at the bottom-right corner
     EXPECT_LT(out[302].x2, 50);
 }
 

@@ -96,8 +96,7 @@ TEST(LumbroKernels, FastQuantizedBinarizationEqualsReferenceForEveryShift) {
                             ASSERT_EQ(fast, ref) << "shift " << s << " t " << t << " invert " << inv;
                             vision_test::Image inPlace = src, refInPlace = src;
                             lumbro::QuantizeBinarizeRegion(inPlace.data(), inPlace.data(), r, t, inv, s, path);
-                            lumbro::QuantizeBinarizeRegionReference(refInPlace.data(), refInPlace.data(), r, t,
-                                                                    inv, s);
+                            lumbro::QuantizeBinarizeRegionReference(refInPlace.data(), refInPlace.data(), r, t, inv, s);
                             ASSERT_EQ(inPlace, refInPlace) << "in place, shift " << s;
                         }
     }
@@ -113,10 +112,9 @@ TEST(LumbroKernels, FastHistogramEqualsReference) {
                                   CountingPath::kPairsSse2};
     const uint64_t intervals[] = {lumbro::kCountFlushInterval, 17, 64};
     for (const Case& c : kSizes) {
-        const vision_test::Image images[] = {
-            vision_test::RandomImage(c.w, c.h, uint32_t(c.w * 17 + c.h)),
-            vision_test::RandomImage(c.w, c.h, uint32_t(c.h), 120, 123),
-            vision_test::Image(size_t(c.w) * c.h, 255)};
+        const vision_test::Image images[] = {vision_test::RandomImage(c.w, c.h, uint32_t(c.w * 17 + c.h)),
+                                             vision_test::RandomImage(c.w, c.h, uint32_t(c.h), 120, 123),
+                                             vision_test::Image(size_t(c.w) * c.h, 255)};
         for (const auto& img : images)
             for (const auto& r : RegionsOf(c.w, c.h))
                 for (CountingPath path : paths)

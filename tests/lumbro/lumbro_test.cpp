@@ -50,7 +50,7 @@ Image FromCounts(std::initializer_list<std::pair<int, int>> counts) {
 // address space but all mapped onto the same memory, so that an image of more
 // than 2^31 pixels costs only the block (writes show in every copy).
 class RepeatedImage {
-public:
+  public:
     RepeatedImage(const Image& block, size_t repeats) : block_(block.size()), size_(block.size() * repeats) {
         fd_ = memfd_create("lumbro-repeated-image", 0);
         if (fd_ < 0 || ftruncate(fd_, off_t(block_)) != 0) return;
@@ -72,7 +72,7 @@ public:
     }
     uint8_t* data() { return base_; }
 
-private:
+  private:
     size_t block_, size_;
     int fd_ = -1;
     uint8_t* base_ = nullptr;
@@ -112,10 +112,14 @@ TEST(LumbroEngine, SettableParametersRoundTrip) {
     l.SetFactor(0.25);
     int v = 0;
     double f = 0;
-    l.get(0, &v, nullptr); EXPECT_EQ(v, -5);
-    l.get(1, &v, nullptr); EXPECT_EQ(v, 3);
-    l.get(6, &v, nullptr); EXPECT_EQ(v, 40);
-    l.get(5, &f, nullptr); EXPECT_EQ(f, 0.25);
+    l.get(0, &v, nullptr);
+    EXPECT_EQ(v, -5);
+    l.get(1, &v, nullptr);
+    EXPECT_EQ(v, 3);
+    l.get(6, &v, nullptr);
+    EXPECT_EQ(v, 40);
+    l.get(5, &f, nullptr);
+    EXPECT_EQ(f, 0.25);
 }
 
 TEST(LumbroEngine, RefusedIdsChangeNothing) {
@@ -179,12 +183,12 @@ TEST(LumbroSelection, WorkedExamples) {
         {"two plateaus: log-variance", TenEach(35, 45, 155, 165), LUMBRO_METHOD_LOG_VARIANCE, 154},
         {"two plateaus: Otsu", TenEach(35, 45, 155, 165), LUMBRO_METHOD_OTSU, 154},
         {"two plateaus: intermeans", TenEach(35, 45, 155, 165), LUMBRO_METHOD_INTERMEANS, 100},
-        {"three values: Otsu last split before", FromCounts({{30, 100}, {200, 50}, {210, 50}}),
-         LUMBRO_METHOD_OTSU, 199},
+        {"three values: Otsu last split before", FromCounts({{30, 100}, {200, 50}, {210, 50}}), LUMBRO_METHOD_OTSU,
+         199},
         // A class of one gray value has variance exactly 0, never chosen,
         // whatever the rounding of its mean.
-        {"single-value class never chosen", FromCounts({{19, 923}, {60, 3671}, {209, 1}}),
-         LUMBRO_METHOD_LOG_VARIANCE, 255},
+        {"single-value class never chosen", FromCounts({{19, 923}, {60, 3671}, {209, 1}}), LUMBRO_METHOD_LOG_VARIANCE,
+         255},
         // Alternation 0 -> 1 -> 0 ends at the threshold that comes round again.
         {"intermeans alternation 0/1", FromCounts({{0, 8}, {1, 8}}), LUMBRO_METHOD_INTERMEANS, 0},
     };
@@ -274,7 +278,10 @@ TEST(LumbroBinarize, FixedThresholdAndPolarity) {
 }
 
 TEST(LumbroBinarize, QuantizedThreshold) {
-    struct Case { int shift; Image expected; };
+    struct Case {
+        int shift;
+        Image expected;
+    };
     const Image img = {135, 127, 128, 255};
     const Case cases[] = {
         {4, {255, 0, 255, 255}},   // 135 -> 128, 127 -> 112
@@ -294,9 +301,16 @@ TEST(LumbroBinarize, QuantizedThreshold) {
 }
 
 TEST(LumbroBinarize, FactorRule) {
-    struct Case { double factor; int invert; int expected; };
+    struct Case {
+        double factor;
+        int invert;
+        int expected;
+    };
     const Case cases[] = {
-        {0.1, 0, 110}, {0.1, 1, 90}, {0.0, 0, 100}, {-0.25, 0, 76},  // trunc(-24.5) = -24
+        {0.1, 0, 110},
+        {0.1, 1, 90},
+        {0.0, 0, 100},
+        {-0.25, 0, 76},  // trunc(-24.5) = -24
         {std::numeric_limits<double>::quiet_NaN(), 0, 100},
         {1e300, 0, std::numeric_limits<int>::max()},
         {1e300, 1, 100 - std::numeric_limits<int>::max()},  // d saturates
@@ -383,21 +397,23 @@ TEST(LumbroRegion, OnlyRegionPixelsChange) {
 }
 
 TEST(LumbroRegion, RegionsAreClippedToTheImage) {
-    struct Case { int left, top, right, bottom; int changed; };
+    struct Case {
+        int left, top, right, bottom;
+        int changed;
+    };
     const Case cases[] = {
-        {0, 0, 6, 5, 30},        // the whole image
-        {-3, -2, 2, 2, 4},       // over the top-left corner
-        {4, 3, 100, 100, 4},     // over the bottom-right corner
-        {6, 0, 9, 5, 0},         // right of the image
-        {0, 5, 6, 9, 0},         // below it
-        {3, 3, 1, 1, 0},         // inverted
+        {0, 0, 6, 5, 30},     // the whole image
+        {-3, -2, 2, 2, 4},    // over the top-left corner
+        {4, 3, 100, 100, 4},  // over the bottom-right corner
+        {6, 0, 9, 5, 0},      // right of the image
+        {0, 5, 6, 9, 0},      // below it
+        {3, 3, 1, 1, 0},      // inverted
         {-100, -100, 100, 100, 30},
     };
     for (const auto& c : cases) {
         Lumbro l;
         GuardedBuffer src(30, 200), dst(30, 7);
-        ASSERT_EQ(l.roi(src.data(), dst.data(), 6, 5, c.left, c.top, c.right, c.bottom,
-                        LUMBRO_METHOD_FIXED), 1);
+        ASSERT_EQ(l.roi(src.data(), dst.data(), 6, 5, c.left, c.top, c.right, c.bottom, LUMBRO_METHOD_FIXED), 1);
         int changed = 0;
         for (int i = 0; i < 30; ++i) changed += dst[i] == 255;
         EXPECT_EQ(changed, c.changed) << c.left << "," << c.top << "," << c.right << "," << c.bottom;
@@ -424,9 +440,7 @@ TEST(LumbroRegion, EmptyRegionSelections) {
 
 TEST(LumbroRegion, RegionHistogramCountsOnlyTheRegion) {
     Lumbro l;
-    Image img = {0, 0, 0, 0,
-                 0, 9, 9, 0,
-                 0, 9, 200, 0};
+    Image img = {0, 0, 0, 0, 0, 9, 9, 0, 0, 9, 200, 0};
     Image out(12);
     l.roi(img.data(), out.data(), 4, 3, 1, 1, 3, 3, LUMBRO_METHOD_LOG_VARIANCE);
     int32_t h[256];
@@ -440,8 +454,7 @@ TEST(LumbroBinarize, NonPositiveSizesWriteNothing) {
     Lumbro l;
     GuardedBuffer img(16, 100), out(16, 7);
     for (auto [w, h] : {std::pair{0, 4}, std::pair{4, 0}, std::pair{-4, 4}, std::pair{4, -4}}) {
-        for (int method = 0; method <= 4; ++method)
-            EXPECT_EQ(l.global(img.data(), out.data(), w, h, method), 1);
+        for (int method = 0; method <= 4; ++method) EXPECT_EQ(l.global(img.data(), out.data(), w, h, method), 1);
     }
     for (size_t i = 0; i < 16; ++i) EXPECT_EQ(out[i], 7);
     EXPECT_TRUE(out.GuardsIntact());

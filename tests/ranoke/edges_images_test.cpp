@@ -30,34 +30,24 @@ TEST(CircleMask, PixelsAtExactlyTheRadiusAreInside) {
     Ranoke r;
     Frame src(7, 7, 10), dst(7, 7, 128);
     r.innerCircle(src.data(), dst.data(), Rect(0, 0, 6, 6), 7, 3.0, 3.0, 2.0, 5, 2);
-    ExpectPicture(dst, {".......",
-                        "...#...",
-                        "..###..",
-                        ".#####.",
-                        "..###..",
-                        "...#...",
-                        "......."});
+    ExpectPicture(dst, {".......", "...#...", "..###..", ".#####.", "..###..", "...#...", "......."});
 }
 
 TEST(CircleMask, RadiusZeroKeepsTheCentreAndOnlyTheRectangleIsWritten) {
     Ranoke r;
     Frame src(7, 7, 10), dst(7, 7, 128);
     r.innerCircle(src.data(), dst.data(), Rect(1, 1, 5, 5), 7, 3.0, 3.0, 0.0, 5, 2);
-    ExpectPicture(dst, {"ooooooo",
-                        "o.....o",
-                        "o.....o",
-                        "o..#..o",
-                        "o.....o",
-                        "o.....o",
-                        "ooooooo"});
+    ExpectPicture(dst, {"ooooooo", "o.....o", "o.....o", "o..#..o", "o.....o", "o.....o", "ooooooo"});
 }
 
 TEST(CircleMask, ModeTestsAndUnchangedPixelsOfTheRing) {
     Ranoke r;
-    struct Case { int mode, value, circle, donut; };
+    struct Case {
+        int mode, value, circle, donut;
+    };
     const Case cases[] = {
-        {1, 99, 255, 255},  {1, 100, 0, 0},        // below the threshold
-        {2, 101, 255, 255}, {2, 100, 0, 128},      // above it; the ring leaves others alone
+        {1, 99, 255, 255},   {1, 100, 0, 0},    // below the threshold
+        {2, 101, 255, 255},  {2, 100, 0, 128},  // above it; the ring leaves others alone
         {-3, 101, 255, 255}, {-3, 100, 0, 128},
     };
     for (const Case& c : cases) {
@@ -81,15 +71,8 @@ TEST(CircleMask, SobelModeMarksStrongEdgesOnly) {
     for (int y = 1; y <= 7; ++y)
         for (int x = 1; x <= 7; ++x) EXPECT_EQ(dst(x, y), 0);
     r.innerCircle(step.data(), dst.data(), Rect(1, 1, 7, 7), 9, 4.0, 4.0, 20.0, 199, 0);
-    ExpectPicture(dst, {"ooooooooo",
-                        "o...##..o",
-                        "o...##..o",
-                        "o...##..o",
-                        "o...##..o",
-                        "o...##..o",
-                        "o...##..o",
-                        "o...##..o",
-                        "ooooooooo"});
+    ExpectPicture(dst, {"ooooooooo", "o...##..o", "o...##..o", "o...##..o", "o...##..o", "o...##..o", "o...##..o",
+                        "o...##..o", "ooooooooo"});
     r.innerCircle(step.data(), dst.data(), Rect(1, 1, 7, 7), 9, 4.0, 4.0, 20.0, 200, 0);
     EXPECT_EQ(dst(4, 4), 0);
     EXPECT_EQ(dst(5, 4), 0);
@@ -111,7 +94,7 @@ TEST(RingMask, LeavesOutTheInnerSquareAndIncludesBothRadii) {
     EXPECT_EQ(dst(60, 50), 255);  // exactly the inner radius
     EXPECT_EQ(dst(80, 50), 255);  // exactly the outer radius
     EXPECT_EQ(dst(81, 50), 0);
-    EXPECT_EQ(dst(43, 43), 0);    // a corner of the square is visited: d = 9.9 < 10
+    EXPECT_EQ(dst(43, 43), 0);  // a corner of the square is visited: d = 9.9 < 10
     EXPECT_TRUE(dst.GuardsIntact());
 
     // In the "above" mode only 255 is written.
@@ -130,8 +113,7 @@ TEST(RingMask, LeavesOutTheInnerSquareAndIncludesBothRadii) {
 TEST(RingMask, WritesOnlyInsideTheRectangleWhenTheSquareOverhangsIt) {
     Ranoke r;
     Frame src(101, 101, 10);
-    const tagRECT rects[] = {Rect(0, 45, 100, 100), Rect(0, 0, 100, 52), Rect(46, 46, 54, 54),
-                             Rect(30, 48, 70, 50)};
+    const tagRECT rects[] = {Rect(0, 45, 100, 100), Rect(0, 0, 100, 52), Rect(46, 46, 54, 54), Rect(30, 48, 70, 50)};
     for (const tagRECT& rc : rects) {
         SCOPED_TRACE(std::to_string(rc.top) + ".." + std::to_string(rc.bottom));
         Frame dst(101, 101, 128);
@@ -166,15 +148,8 @@ TEST(EdgeImages, RectangleOperatorsVisitTheInteriorOnly) {
         ExpectPicture(small, {"7777", "7#77", "7777", "7777"});
         Frame big(10, 9, 7), src2(10, 9, 0);
         op(src2.data(), big.data(), Rect(2, 1, 8, 7), 10, -1);
-        ExpectPicture(big, {"7777777777",
-                            "7777777777",
-                            "777####777",
-                            "777####777",
-                            "777####777",
-                            "777####777",
-                            "7777777777",
-                            "7777777777",
-                            "7777777777"});
+        ExpectPicture(big, {"7777777777", "7777777777", "777####777", "777####777", "777####777", "777####777",
+                            "7777777777", "7777777777", "7777777777"});
         Frame none(4, 4, 7);
         op(src.data(), none.data(), Rect(0, 0, 2, 3), 4, -1);  // right - left < 3
         op(src.data(), none.data(), Rect(0, 0, 3, 2), 4, -1);  // bottom - top < 3
@@ -192,12 +167,7 @@ TEST(EdgeImages, SobelAndDifferencesOnAStep) {
     const tagRECT all = Rect(0, 0, 9, 5);
     Frame dst(10, 6, 7);
     r.sobel(step.data(), dst.data(), all, 10, 199);
-    ExpectPicture(dst, {"7777777777",
-                        "7...##..77",
-                        "7...##..77",
-                        "7...##..77",
-                        "7777777777",
-                        "7777777777"});
+    ExpectPicture(dst, {"7777777777", "7...##..77", "7...##..77", "7...##..77", "7777777777", "7777777777"});
     r.sobel(step.data(), dst.data(), all, 10, 200);
     EXPECT_EQ(dst(4, 2), 0);
     EXPECT_EQ(dst(5, 2), 0);
@@ -208,12 +178,7 @@ TEST(EdgeImages, SobelAndDifferencesOnAStep) {
 
     Frame h(10, 6, 7);
     r.horizEdge(step.data(), h.data(), all, 10, 199);  // |I(x-1) - I(x+1)| = 200 at 4, 5
-    ExpectPicture(h, {"7777777777",
-                      "7777##7777",
-                      "7777##7777",
-                      "7777##7777",
-                      "7777777777",
-                      "7777777777"});
+    ExpectPicture(h, {"7777777777", "7777##7777", "7777##7777", "7777##7777", "7777777777", "7777777777"});
     Frame v(10, 6, 7);
     r.vertEdge(step.data(), v.data(), all, 10, 0);  // no vertical difference
     ExpectPicture(v, {"7777777777", "7777777777", "7777777777", "7777777777", "7777777777", "7777777777"});
@@ -226,7 +191,9 @@ TEST(EdgeImages, SobelAndDifferencesOnAStep) {
 
 TEST(EdgeImages, RobertTruncatesTheLength) {
     Ranoke r;
-    struct Case { int nw, ne, w, p, threshold, count; };
+    struct Case {
+        int nw, ne, w, p, threshold, count;
+    };
     const Case cases[] = {
         {0, 10, 10, 30, 29, 1},  // d1 = 30, d2 = 0
         {0, 10, 10, 30, 30, 0},
@@ -253,9 +220,7 @@ TEST(EdgeImages, HorizGradientEdgeLeavesFirstAndLastRow) {
     r.horizGradientEdge(src.data(), dst.data(), 3, 5, 99);
     ExpectPicture(dst, {"777",
                         ".#.",  // column 1: |I(1, 0) - I(1, 2)| = 100 > 99
-                        "###",
-                        "###",
-                        "777"});
+                        "###", "###", "777"});
 }
 
 TEST(EdgeImages, HorizGradientEdgeWithTwoRowsWritesNothing) {
@@ -281,8 +246,8 @@ TEST(EdgeImages, BinarizeAllIncludesTheThresholdInBothModes) {
     }
     Frame inPlace = src;
     r.binarizeAll(inPlace.data(), inPlace.data(), 16, 16, 1, 128);
-    EXPECT_EQ(inPlace(15, 7), 0);    // 127
-    EXPECT_EQ(inPlace(0, 8), 255);   // 128
+    EXPECT_EQ(inPlace(15, 7), 0);   // 127
+    EXPECT_EQ(inPlace(0, 8), 255);  // 128
     EXPECT_TRUE(inPlace.GuardsIntact());
 }
 

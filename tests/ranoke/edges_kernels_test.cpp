@@ -39,8 +39,11 @@ TEST(EdgesKernels, SobelFastEqualsReference) {
             const Bytes src = Image(w, h, uint32_t(w * 131 + h + twoLevel), twoLevel);
             // The whole image, rectangles on each border and random ones
             // (some too small to visit anything).
-            std::vector<tagRECT> rects = {{0, 0, w - 1, h - 1}, {0, 0, w / 2, h - 1}, {w / 3, 0, w - 1, h / 2},
-                                          {0, h / 2, w - 1, h - 1}, {1, 1, w - 2, h - 2}};
+            std::vector<tagRECT> rects = {{0, 0, w - 1, h - 1},
+                                          {0, 0, w / 2, h - 1},
+                                          {w / 3, 0, w - 1, h / 2},
+                                          {0, h / 2, w - 1, h - 1},
+                                          {1, 1, w - 2, h - 2}};
             for (int i = 0; i < 6; ++i) {
                 std::uniform_int_distribution<int> dx(0, w - 1), dy(0, h - 1);
                 int l = dx(gen), r = dx(gen), t = dy(gen), b = dy(gen);
@@ -54,9 +57,8 @@ TEST(EdgesKernels, SobelFastEqualsReference) {
                         Bytes want = vision_test::RandomImage(w, h, 5), got = want;  // unvisited pixels keep these
                         ranoke::edges::SobelImageReference(src.data(), want.data(), rc, w, threshold);
                         ranoke::edges::SobelImageFast(src.data(), got.data(), rc, w, threshold, path);
-                        ASSERT_EQ(got, want) << w << "x" << h << " rect " << rc.left << "," << rc.top << ","
-                                             << rc.right << "," << rc.bottom << " threshold " << threshold
-                                             << " path " << int(path);
+                        ASSERT_EQ(got, want) << w << "x" << h << " rect " << rc.left << "," << rc.top << "," << rc.right
+                                             << "," << rc.bottom << " threshold " << threshold << " path " << int(path);
                     }
         }
     }
@@ -80,8 +82,8 @@ TEST(EdgesKernels, BinarizeAllFastEqualsReferenceAlsoInPlace) {
                     Bytes inPlace = src;
                     inPlace.push_back(77);
                     ranoke::edges::BinarizeAllFast(inPlace.data(), inPlace.data(), w, h, mode, threshold, path);
-                    ASSERT_EQ(inPlace, want) << "in place, " << w << "x" << h << " mode " << mode
-                                             << " threshold " << threshold;
+                    ASSERT_EQ(inPlace, want)
+                        << "in place, " << w << "x" << h << " mode " << mode << " threshold " << threshold;
                 }
     }
 }
@@ -100,7 +102,9 @@ Bytes Blobs(int w, int h, uint32_t seed) {
     std::mt19937 gen(seed);
     std::uniform_real_distribution<double> u(0.0, 1.0);
     Bytes img(size_t(w) * size_t(h), 0);
-    struct Disc { double cx, cy, r0, r1; };
+    struct Disc {
+        double cx, cy, r0, r1;
+    };
     std::vector<Disc> discs;
     for (int i = 0; i < 4; ++i) discs.push_back({u(gen) * w, u(gen) * h, 0.0, 2 + u(gen) * 0.3 * w});
     discs.push_back({0.5 * w, 0.5 * h, 0.1 * w, 0.25 * w});  // a ring
@@ -111,8 +115,7 @@ Bytes Blobs(int w, int h, uint32_t seed) {
                 const double d2 = (x - d.cx) * (x - d.cx) + (y - d.cy) * (y - d.cy);
                 on = on || (d2 >= d.r0 * d.r0 && d2 <= d.r1 * d.r1);
             }
-            on = on || (y >= h / 3 && y < h / 3 + 6) || (x >= w / 5 && x < w / 5 + 4) ||
-                 std::abs((x - y) - w / 4) < 5;
+            on = on || (y >= h / 3 && y < h / 3 + 6) || (x >= w / 5 && x < w / 5 + 4) || std::abs((x - y) - w / 4) < 5;
             if (on && u(gen) < 0.02) on = false;  // holes
             img[size_t(y) * w + x] = on ? 255 : 0;
         }
@@ -142,8 +145,11 @@ TEST(EdgesKernels, ThinningFastEqualsReferenceOnRandomTwoLevelImages) {
                 SCOPED_TRACE(::testing::Message() << w << "x" << h << " density " << density);
                 const Bytes img = RandomObjects(w, h, uint32_t(w * h + density), density);
                 ExpectThinningEqual(img, w, h, nullptr, mode);
-                const tagRECT rects[] = {{0, 0, w, h}, {-4, -4, w + 4, h + 4}, {1, 1, w / 2, h - 1},
-                                         {w / 3, h / 4, w - 1, h - 1}, {3, 2, 2, 9}};
+                const tagRECT rects[] = {{0, 0, w, h},
+                                         {-4, -4, w + 4, h + 4},
+                                         {1, 1, w / 2, h - 1},
+                                         {w / 3, h / 4, w - 1, h - 1},
+                                         {3, 2, 2, 9}};
                 for (const tagRECT& rc : rects) ExpectThinningEqual(img, w, h, &rc, mode);
             }
 }

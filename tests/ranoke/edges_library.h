@@ -44,7 +44,7 @@ struct Ranoke {
 
 // A width x height image (stride width) with guard bytes before and after.
 class Frame {
-public:
+  public:
     Frame(int width, int height, uint8_t fill = 0)
         : width_(width), height_(height), buf_(size_t(width) * size_t(height), fill) {}
     uint8_t* data() { return buf_.data(); }
@@ -59,7 +59,7 @@ public:
     }
     std::vector<uint8_t> Bytes() const { return std::vector<uint8_t>(buf_.data(), buf_.data() + buf_.size()); }
 
-private:
+  private:
     int width_, height_;
     vision_test::GuardedBuffer buf_;
 };
@@ -68,7 +68,7 @@ private:
 // entry starts as `sentinel`, so a test sees writes past the count returned.
 template <typename P>
 class PointArray {
-public:
+  public:
     PointArray(size_t capacity, P sentinel, size_t spare = 8)
         : capacity_(capacity), sentinel_(sentinel), items_(capacity + spare, sentinel) {}
     P* data() { return items_.data(); }
@@ -81,14 +81,16 @@ public:
     }
     size_t capacity() const { return capacity_; }
 
-private:
+  private:
     size_t capacity_;
     P sentinel_;
     std::vector<P> items_;
 };
 
 inline PointArray<tagPOINT> Points(size_t capacity) { return PointArray<tagPOINT>(capacity, tagPOINT{-7777, -7777}); }
-inline PointArray<usrPOINT> RealPoints(size_t capacity) { return PointArray<usrPOINT>(capacity, usrPOINT{-7777.0, -7777.0}); }
+inline PointArray<usrPOINT> RealPoints(size_t capacity) {
+    return PointArray<usrPOINT>(capacity, usrPOINT{-7777.0, -7777.0});
+}
 
 inline tagRECT Rect(int left, int top, int right, int bottom) { return tagRECT{left, top, right, bottom}; }
 inline tagPOINT Pt(int x, int y) { return tagPOINT{x, y}; }

@@ -21,17 +21,17 @@ using edges_test::Rect;
 // sample pixel itself, so the output is the list of samples.
 TEST(CenterLineSampling, YieldsTruncatedLengthSamplesStartingAtP1) {
     Ranoke r;
-    struct Case { tagPOINT p1, p2; int count; };
+    struct Case {
+        tagPOINT p1, p2;
+        int count;
+    };
     const Case cases[] = {
-        {Pt(0, 0), Pt(10, 0), 10},   // t after ten steps stays just below 1
-        {Pt(10, 0), Pt(0, 0), 10},   // reversed: x = 10 .. 1, p2 never a sample
-        {Pt(0, 0), Pt(10, 6), 11},   // L = 11.66 rounds up, the twelfth is dropped
-        {Pt(0, 0), Pt(9, 0), 9},     // whole lengths whose accumulated t passes 1
-        {Pt(0, 0), Pt(0, 11), 11},
-        {Pt(0, 0), Pt(20, 0), 20},
-        {Pt(0, 0), Pt(21, 0), 21},
-        {Pt(3, 4), Pt(0, 0), 5},
-        {Pt(7, 7), Pt(7, 7), 0},     // p1 = p2: no samples
+        {Pt(0, 0), Pt(10, 0), 10},  // t after ten steps stays just below 1
+        {Pt(10, 0), Pt(0, 0), 10},  // reversed: x = 10 .. 1, p2 never a sample
+        {Pt(0, 0), Pt(10, 6), 11},  // L = 11.66 rounds up, the twelfth is dropped
+        {Pt(0, 0), Pt(9, 0), 9},    // whole lengths whose accumulated t passes 1
+        {Pt(0, 0), Pt(0, 11), 11}, {Pt(0, 0), Pt(20, 0), 20}, {Pt(0, 0), Pt(21, 0), 21},
+        {Pt(3, 4), Pt(0, 0), 5},   {Pt(7, 7), Pt(7, 7), 0},  // p1 = p2: no samples
     };
     Frame img(32, 32, 0);
     for (const Case& c : cases) {
@@ -73,8 +73,10 @@ TEST(CenterLineSampling, DirectionOutsideZeroToThreeFindsNothingWithoutReading) 
 // A 40 x 40 image with a step from 0 to 100 between row (or column) 20 and 21.
 Frame StepImage(bool rows) {
     Frame img(40, 40, 0);
-    if (rows) img.Fill(0, 21, 39, 39, 100);
-    else img.Fill(21, 0, 39, 39, 100);
+    if (rows)
+        img.Fill(0, 21, 39, 39, 100);
+    else
+        img.Fill(21, 0, 39, 39, 100);
     return img;
 }
 
@@ -105,13 +107,19 @@ TEST(CenterLineGradient, StepEdgeInEveryDirection) {
         for (int i = 0; i < 4; ++i) {
             const int across = 2 + i;  // the sample's coordinate across the scan
             if (column) {
-                EXPECT_EQ(plain[i].x, across); EXPECT_EQ(plain[i].y, c.plain);
-                EXPECT_EQ(weighted[i].x, across); EXPECT_EQ(weighted[i].y, c.weighted);
-                EXPECT_EQ(real[i].x, across); EXPECT_EQ(real[i].y, c.weightedD);
+                EXPECT_EQ(plain[i].x, across);
+                EXPECT_EQ(plain[i].y, c.plain);
+                EXPECT_EQ(weighted[i].x, across);
+                EXPECT_EQ(weighted[i].y, c.weighted);
+                EXPECT_EQ(real[i].x, across);
+                EXPECT_EQ(real[i].y, c.weightedD);
             } else {
-                EXPECT_EQ(plain[i].y, across); EXPECT_EQ(plain[i].x, c.plain);
-                EXPECT_EQ(weighted[i].y, across); EXPECT_EQ(weighted[i].x, c.weighted);
-                EXPECT_EQ(real[i].y, across); EXPECT_EQ(real[i].x, c.weightedD);
+                EXPECT_EQ(plain[i].y, across);
+                EXPECT_EQ(plain[i].x, c.plain);
+                EXPECT_EQ(weighted[i].y, across);
+                EXPECT_EQ(weighted[i].x, c.weighted);
+                EXPECT_EQ(real[i].y, across);
+                EXPECT_EQ(real[i].x, c.weightedD);
             }
         }
         EXPECT_TRUE(plain.UntouchedFrom(4) && weighted.UntouchedFrom(4) && real.UntouchedFrom(4));
@@ -143,13 +151,18 @@ TEST(CenterLineGradient, SampleWithoutEdgeLeavesNoGap) {
 // the counts show which samples the guards and the window bounds keep.
 TEST(CenterLineGradient, CentroidVariantsPassOverSamplesNearTheBorders) {
     Ranoke r;
-    struct Case { int direction; tagPOINT p1, p2; int weighted, weightedD; tagPOINT firstWeighted; };
+    struct Case {
+        int direction;
+        tagPOINT p1, p2;
+        int weighted, weightedD;
+        tagPOINT firstWeighted;
+    };
     const Case cases[] = {
         // Row 0 fails the guard; a half-width-2 window from row 1 would reach row -1.
         {0, Pt(5, 0), Pt(5, 10), 8, 8, Pt(5, 3)},
-        {1, Pt(5, 0), Pt(5, 30), 24, 24, Pt(5, 5)},     // guard y >= B + 1
-        {2, Pt(0, 5), Pt(40, 5), 33, 32, Pt(2, 5)},     // x >= 1, x + B + 1 < stride
-        {3, Pt(0, 5), Pt(40, 5), 33, 32, Pt(5, 5)},     // x >= B + 1, x + 1 < stride
+        {1, Pt(5, 0), Pt(5, 30), 24, 24, Pt(5, 5)},  // guard y >= B + 1
+        {2, Pt(0, 5), Pt(40, 5), 33, 32, Pt(2, 5)},  // x >= 1, x + B + 1 < stride
+        {3, Pt(0, 5), Pt(40, 5), 33, 32, Pt(5, 5)},  // x >= B + 1, x + 1 < stride
     };
     Frame img(40, 40, 60);
     for (const Case& c : cases) {
@@ -200,20 +213,25 @@ TEST(CenterLineBinary, FirstPixelAboveThresholdInCentredWindow) {
     img(5, 12) = 200;
     img(8, 15) = 200;  // row 15: bright at columns 8 and 12
     img(12, 15) = 200;
-    struct Case { int direction; tagPOINT sample; int searchLength, threshold, count; tagPOINT found; };
+    struct Case {
+        int direction;
+        tagPOINT sample;
+        int searchLength, threshold, count;
+        tagPOINT found;
+    };
     const Case cases[] = {
         {0, Pt(5, 10), 3, 199, 1, Pt(5, 8)},   // window rows 8 .. 12 downwards
         {1, Pt(5, 10), 3, 199, 1, Pt(5, 12)},  // the same window upwards
-        {2, Pt(10, 15), 3, 199, 1, Pt(8, 15)},
-        {3, Pt(10, 15), 3, 199, 1, Pt(12, 15)},
-        {0, Pt(5, 10), 2, 199, 0, Pt(0, 0)},   // rows 9 .. 11: none
-        {0, Pt(5, 10), 3, 200, 0, Pt(0, 0)},   // strictly above the threshold
-        {0, Pt(5, 8), 0, -1, 0, Pt(0, 0)},     // searchLength 0 examines nothing
+        {2, Pt(10, 15), 3, 199, 1, Pt(8, 15)}, {3, Pt(10, 15), 3, 199, 1, Pt(12, 15)},
+        {0, Pt(5, 10), 2, 199, 0, Pt(0, 0)},  // rows 9 .. 11: none
+        {0, Pt(5, 10), 3, 200, 0, Pt(0, 0)},  // strictly above the threshold
+        {0, Pt(5, 8), 0, -1, 0, Pt(0, 0)},    // searchLength 0 examines nothing
     };
     for (const Case& c : cases) {
         auto pts = Points(1);
         const tagPOINT p2 = Pt(c.sample.x + 1, c.sample.y);  // one sample
-        const int n = r.centerBinary(img.data(), c.sample, p2, 20, c.searchLength, c.threshold, pts.data(), c.direction);
+        const int n =
+            r.centerBinary(img.data(), c.sample, p2, 20, c.searchLength, c.threshold, pts.data(), c.direction);
         ASSERT_EQ(n, c.count) << "direction " << c.direction;
         if (n == 1) {
             EXPECT_EQ(pts[0].x, c.found.x);
@@ -255,14 +273,14 @@ TEST(RectEdgePoints, StepEdgeEveryVariantAndDirection) {
         {"gradient", r.gradientPoints, 3, 50, 10, 0, 10},  // centroid of 200 200 0 around 10
         {"gradient", r.gradientPoints, 0, 50, 10, 0, 10},
         {"gradient", r.gradientPoints, 1, 50, 10, 0, 10},
-        {"gradient", r.gradientPoints, 2, 200, 0, 0, 0},   // strict test
-        {"sobel", r.sobelPoints, 2, 100, 6, 2, 10},        // 800 / 4 > 100; rows 2 .. 7 only
+        {"gradient", r.gradientPoints, 2, 200, 0, 0, 0},  // strict test
+        {"sobel", r.sobelPoints, 2, 100, 6, 2, 10},       // 800 / 4 > 100; rows 2 .. 7 only
         {"sobel", r.sobelPoints, 3, 100, 6, 2, 10},
         {"sobel", r.sobelPoints, 0, 100, 6, 2, 10},
         {"sobel", r.sobelPoints, 1, 100, 6, 2, 10},
-        {"sobel", r.sobelPoints, 2, 200, 0, 0, 0},         // 200 is not above 200
-        {"binary", r.binaryPoints, 2, 200, 10, 0, 10},     // at or above the level
-        {"binary", r.binaryPoints, 3, 200, 10, 0, 18},     // the first scanned pixel from the right
+        {"sobel", r.sobelPoints, 2, 200, 0, 0, 0},      // 200 is not above 200
+        {"binary", r.binaryPoints, 2, 200, 10, 0, 10},  // at or above the level
+        {"binary", r.binaryPoints, 3, 200, 10, 0, 18},  // the first scanned pixel from the right
         {"binary", r.binaryPoints, 0, 200, 10, 0, 10},
         {"binary", r.binaryPoints, 1, 200, 10, 0, 18},
         {"binary", r.binaryPoints, 2, 201, 0, 0, 0},
@@ -332,8 +350,7 @@ TEST(RectEdgePoints, TooSmallRectangleOrUnknownDirectionGivesNothing) {
     auto pts = Points(10);
     EXPECT_EQ(r.binaryPoints(img.data(), Rect(0, 0, 9, 1), 10, pts.data(), 10, 0), 0);  // two rows
     for (RectEdges op : {r.gradientPoints, r.sobelPoints, r.binaryPoints})
-        for (int direction : {-1, 4})
-            EXPECT_EQ(op(nullptr, Rect(0, 0, 9, 9), 10, pts.data(), 10, direction), 0);
+        for (int direction : {-1, 4}) EXPECT_EQ(op(nullptr, Rect(0, 0, 9, 9), 10, pts.data(), 10, direction), 0);
     EXPECT_TRUE(pts.UntouchedFrom(0));
 }
 
@@ -413,7 +430,7 @@ TEST(ColumnProfiles, MaxGradientRowPerColumn) {
     // and must not be read.
     Frame img(4, 12, 255);
     img.Fill(0, 2, 3, 9, 0);
-    img.Fill(1, 6, 1, 9, 90);          // column 1: equal maxima at rows 5 and 6
+    img.Fill(1, 6, 1, 9, 90);  // column 1: equal maxima at rows 5 and 6
     const int col3[8] = {0, 0, 10, 10, 10, 10, 100, 100};
     for (int k = 0; k < 8; ++k) img(3, 2 + k) = uint8_t(col3[k]);
     auto pts = Points(4);

@@ -14,14 +14,12 @@ using edges_test::Rect;
 Frame Picture(const std::vector<std::string>& rows) {
     Frame img(int(rows[0].size()), int(rows.size()));
     for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x)
-            img(x, y) = rows[y][x] == '#' ? 255 : rows[y][x] == 'o' ? 128 : 0;
+        for (int x = 0; x < img.width(); ++x) img(x, y) = rows[y][x] == '#' ? 255 : rows[y][x] == 'o' ? 128 : 0;
     return img;
 }
 
 // Thins `picture` (whole image) and checks both buffers against `expected`.
-void ExpectThinned(const std::vector<std::string>& picture, int mode,
-                   const std::vector<std::string>& expected) {
+void ExpectThinned(const std::vector<std::string>& picture, int mode, const std::vector<std::string>& expected) {
     Ranoke r;
     Frame src = Picture(picture);
     Frame dst(src.width(), src.height(), 77);
@@ -41,10 +39,10 @@ TEST(Thinning, IsolatedPixelIsDeleted) {
 
 TEST(Thinning, OnePixelLinesAreLeftUnchanged) {
     const std::vector<std::vector<std::string>> lines = {
-        {"........", "........", ".######.", "........", "........"},          // straight
-        {".......", ".#.....", "..#....", "...#...", "....#..", "......."},   // diagonal
-        {".......", ".#.....", ".#.....", ".#.....", ".#####.", "......."},   // right-angle corner
-        {".....", "..#..", "..#..", "..#..", "..#..", "....."},               // vertical
+        {"........", "........", ".######.", "........", "........"},        // straight
+        {".......", ".#.....", "..#....", "...#...", "....#..", "......."},  // diagonal
+        {".......", ".#.....", ".#.....", ".#.....", ".#####.", "......."},  // right-angle corner
+        {".....", "..#..", "..#..", "..#..", "..#..", "....."},              // vertical
     };
     for (const auto& line : lines) ExpectThinned(line, 0, line);
 }

@@ -46,8 +46,8 @@ TEST(RanokeChainCode, SquareObjectCodesPointsAndMeasures) {
     Trace t = ChainCode(r, Block(8, 8, 2, 2, 4, 4), 8, 8, kWhole8);
     ASSERT_EQ(t.count, 8);
     EXPECT_EQ(Stored(t), (std::vector<int>{6, 6, 0, 0, 2, 2, 4, 4}));
-    EXPECT_EQ(StoredPoints(t), (std::vector<std::pair<int, int>>{
-                                   {2, 3}, {2, 4}, {3, 4}, {4, 4}, {4, 3}, {4, 2}, {3, 2}, {2, 2}}));
+    EXPECT_EQ(StoredPoints(t),
+              (std::vector<std::pair<int, int>>{{2, 3}, {2, 4}, {3, 4}, {4, 4}, {4, 3}, {4, 2}, {3, 2}, {2, 2}}));
     EXPECT_EQ(r.RNK_GetPerimeter(t.codes.data(), t.count), 8.0);
     EXPECT_EQ(r.RNK_GetArea(t.codes.data(), t.count), 4.0);
     EXPECT_DOUBLE_EQ(r.RNK_GetCompactness(t.codes.data(), t.count), 64.0 / (16.0 * M_PI));
@@ -141,8 +141,7 @@ TEST(RanokeChainCode, TraceCaughtInACycleStopsWithWhatItStored) {
     });
     Trace t = ChainCode(r, img, 6, 5, tagRECT{3, 2, 4, 3}, 400);
     EXPECT_EQ(Stored(t), (std::vector<int>{6, 5, 3, 1, 7, 5}));
-    EXPECT_EQ(StoredPoints(t), (std::vector<std::pair<int, int>>{
-                                   {3, 3}, {2, 4}, {1, 3}, {2, 2}, {3, 3}, {2, 4}}));
+    EXPECT_EQ(StoredPoints(t), (std::vector<std::pair<int, int>>{{3, 3}, {2, 4}, {1, 3}, {2, 2}, {3, 3}, {2, 4}}));
     // The trace stops after its sixth step: no entry beyond is written.
     for (size_t k = 6; k < t.codes.size(); ++k) {
         ASSERT_EQ(t.codes[k], 99) << k;
@@ -204,11 +203,10 @@ TEST(RanokeShapeMeasures, CodeSequences) {
     };
     const double s2 = std::sqrt(2.0);
     for (const Case& c : {
-             Case{{}, 0.0, 0.0},
-             Case{{1, 3, 5, 7}, 4 * s2, 2.0},         // a diamond
-             Case{{3, 1, 7, 5}, 4 * s2, -2.0},        // the same diamond traversed in reverse
-             Case{{0, 0, 6, 6, 4, 4, 2, 2}, 8.0, -4.0},  // the square in reverse
-             Case{{-1, 8, 9}, 2 * s2 + 1, 0.0},       // -1 counts odd; unknown codes add no area
+             Case{{}, 0.0, 0.0}, Case{{1, 3, 5, 7}, 4 * s2, 2.0},  // a diamond
+             Case{{3, 1, 7, 5}, 4 * s2, -2.0},                     // the same diamond traversed in reverse
+             Case{{0, 0, 6, 6, 4, 4, 2, 2}, 8.0, -4.0},            // the square in reverse
+             Case{{-1, 8, 9}, 2 * s2 + 1, 0.0},                    // -1 counts odd; unknown codes add no area
          }) {
         std::vector<int> codes = c.codes;
         const int n = int(codes.size());

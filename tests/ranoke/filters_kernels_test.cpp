@@ -265,8 +265,20 @@ TEST(RanokeKernels, StreamingMaximumEqualsReferenceAtEveryAlignment) {
 TEST(RanokeKernels, RotationEqualsReference) {
     // Angles that put samples exactly on the last column or row (0, 90, 180,
     // 270 and their multiples), arbitrary ones, and non-finite ones.
-    const double angles[] = {0,   90,   180, 270, -90, 360, 450, 17,    -33.3, 45,    1e-9,
-                             123.456, 1e6, std::numeric_limits<double>::quiet_NaN(),
+    const double angles[] = {0,
+                             90,
+                             180,
+                             270,
+                             -90,
+                             360,
+                             450,
+                             17,
+                             -33.3,
+                             45,
+                             1e-9,
+                             123.456,
+                             1e6,
+                             std::numeric_limits<double>::quiet_NaN(),
                              std::numeric_limits<double>::infinity()};
     uint32_t seed = 600;
     for (Size s : kSizes)

@@ -45,8 +45,8 @@ TEST(RanokeSharpen, FixedKernelValues) {
         Sharpen s;
         int centre;
     };
-    for (Case c : {Case{r.RNK_Sharpen1, 180 - 36}, Case{r.RNK_Sharpen2, 100 - 20},
-                   Case{r.RNK_Sharpen3, 100 + 16 - 40}}) {
+    for (Case c :
+         {Case{r.RNK_Sharpen1, 180 - 36}, Case{r.RNK_Sharpen2, 100 - 20}, Case{r.RNK_Sharpen3, 100 + 16 - 40}}) {
         Image out(9, 0);
         c.s(src.data(), out.data(), 3, 3);
         Image expected = src;
@@ -78,10 +78,10 @@ TEST(RanokeSharpen, UnsharpMaskUsesTheRoundedBoxMean) {
         int expected;
     };
     for (const Case& c : {
-             Case{100, {89, 89, 89, 89, 89, 89, 88, 88}, 1.5, 115},  // M = 90: 250 - 135
-             Case{100, {89, 89, 89, 89, 89, 89, 89, 90}, 1.5, 115},  // mean 90.33 stored as 90
+             Case{100, {89, 89, 89, 89, 89, 89, 88, 88}, 1.5, 115},       // M = 90: 250 - 135
+             Case{100, {89, 89, 89, 89, 89, 89, 89, 90}, 1.5, 115},       // mean 90.33 stored as 90
              Case{10, {100, 100, 100, 100, 100, 100, 100, 100}, 1.5, 0},  // 25 - 135 clamped
-             Case{100, {89, 89, 89, 89, 89, 89, 88, 88}, 1e300, 255},  // saturates, then clamps
+             Case{100, {89, 89, 89, 89, 89, 89, 88, 88}, 1e300, 255},     // saturates, then clamps
              Case{80, {89, 89, 89, 89, 89, 89, 88, 88}, 1e300, 0},
              Case{80, {89, 89, 89, 89, 89, 89, 88, 88}, std::numeric_limits<double>::quiet_NaN(), 0},
              Case{80, {89, 89, 89, 89, 89, 89, 88, 88}, 0.0, 80},

@@ -103,8 +103,8 @@ TEST(RanokeSmoothing, FiveByFiveWeightsScaleFlatAreas) {
 TEST(RanokeSmoothing, FiveByFiveWeightsOfSinglePixels) {
     Ranoke r;
     // A single 255 at each offset of the window shows its weight: trunc(w * 255 / 255 + 0.5) = w.
-    const int weights[5][5] = {{1, 4, 6, 4, 1}, {4, 6, 24, 6, 4}, {6, 24, 36, 24, 6},
-                               {4, 6, 24, 6, 4}, {1, 4, 6, 4, 1}};
+    const int weights[5][5] = {
+        {1, 4, 6, 4, 1}, {4, 6, 24, 6, 4}, {6, 24, 36, 24, 6}, {4, 6, 24, 6, 4}, {1, 4, 6, 4, 1}};
     Image src(5 * 5, 0);
     for (int j = 0; j < 5; ++j)
         for (int i = 0; i < 5; ++i) {
@@ -175,7 +175,7 @@ TEST(RanokeSort, OrdersBothWaysAndSubranges) {
              Case{{3, 1, 2}, 0, 2, 1, {1, 2, 3}},
              Case{{3, 1, 2}, 0, 2, 0, {3, 2, 1}},
              Case{{3, 1, 2}, 1, 1, 1, {3, 1, 2}},
-             Case{{9, 5, 4, 3, 0}, 1, 3, 7, {9, 3, 4, 5, 0}},       // any nonzero is ascending
+             Case{{9, 5, 4, 3, 0}, 1, 3, 7, {9, 3, 4, 5, 0}},  // any nonzero is ascending
              Case{{2, 2, 1, 2, 1}, 0, 4, 1, {1, 1, 2, 2, 2}},
              Case{{-5, 7, -2147483647 - 1, 2147483647, 0}, 0, 4, 0, {2147483647, 7, 0, -5, -2147483647 - 1}},
          }) {

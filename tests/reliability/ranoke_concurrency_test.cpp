@@ -31,7 +31,9 @@ void Append(Bytes& out, const T* p, size_t n) {
     out.insert(out.end(), b, b + n * sizeof(T));
 }
 template <typename T>
-void Append(Bytes& out, const T& v) { Append(out, &v, 1); }
+void Append(Bytes& out, const T& v) {
+    Append(out, &v, 1);
+}
 
 // One operator call on the shared image; returns everything it produced.
 struct Job {
@@ -159,9 +161,12 @@ std::vector<Job> Jobs(const vision_host::LoadedLibrary& lib) {
     add("RNK_ProcessDonut", [=](const uint8_t* s) {
         return image([&](uint8_t* d) { RNK_ProcessDonut(in(s), d, rect, kWidth, 47.5, 36.2, 30.0, 12.0, 100, 1); });
     });
-    add("RNK_Sobel", [=](const uint8_t* s) { return image([&](uint8_t* d) { RNK_Sobel(in(s), d, rect, kWidth, 20); }); });
-    add("RNK_HorizEdge", [=](const uint8_t* s) { return image([&](uint8_t* d) { RNK_HorizEdge(in(s), d, rect, kWidth, 30); }); });
-    add("RNK_VertEdge", [=](const uint8_t* s) { return image([&](uint8_t* d) { RNK_VertEdge(in(s), d, rect, kWidth, 30); }); });
+    add("RNK_Sobel",
+        [=](const uint8_t* s) { return image([&](uint8_t* d) { RNK_Sobel(in(s), d, rect, kWidth, 20); }); });
+    add("RNK_HorizEdge",
+        [=](const uint8_t* s) { return image([&](uint8_t* d) { RNK_HorizEdge(in(s), d, rect, kWidth, 30); }); });
+    add("RNK_VertEdge",
+        [=](const uint8_t* s) { return image([&](uint8_t* d) { RNK_VertEdge(in(s), d, rect, kWidth, 30); }); });
     add("RNK_Robert", [=](const uint8_t* s) {
         int n = 0;
         Bytes out = image([&](uint8_t* d) { n = RNK_Robert(in(s), d, rect, kWidth, 40); });
@@ -203,11 +208,16 @@ std::vector<Job> Jobs(const vision_host::LoadedLibrary& lib) {
         Append(out, RNK_GetCompactness(codes.data(), count));
         return out;
     });
-    add("RNK_Smoothing", [=](const uint8_t* s) { return image([&](uint8_t* d) { RNK_Smoothing(in(s), d, kWidth, kHeight, 2); }); });
-    add("RNK_SmoothingII", [=](const uint8_t* s) { return image([&](uint8_t* d) { RNK_SmoothingII(in(s), d, kWidth, kHeight); }); });
-    add("RNK_Smoothing5x5", [=](const uint8_t* s) { return image([&](uint8_t* d) { RNK_Smoothing5x5(in(s), d, kWidth, kHeight); }); });
-    add("RNK_MedianFilter", [=](const uint8_t* s) { return image([&](uint8_t* d) { RNK_MedianFilter(in(s), kWidth, kHeight, d); }); });
-    add("RNK_SmoothingFilter", [=](const uint8_t* s) { return image([&](uint8_t* d) { RNK_SmoothingFilter(in(s), kWidth, kHeight, d); }); });
+    add("RNK_Smoothing",
+        [=](const uint8_t* s) { return image([&](uint8_t* d) { RNK_Smoothing(in(s), d, kWidth, kHeight, 2); }); });
+    add("RNK_SmoothingII",
+        [=](const uint8_t* s) { return image([&](uint8_t* d) { RNK_SmoothingII(in(s), d, kWidth, kHeight); }); });
+    add("RNK_Smoothing5x5",
+        [=](const uint8_t* s) { return image([&](uint8_t* d) { RNK_Smoothing5x5(in(s), d, kWidth, kHeight); }); });
+    add("RNK_MedianFilter",
+        [=](const uint8_t* s) { return image([&](uint8_t* d) { RNK_MedianFilter(in(s), kWidth, kHeight, d); }); });
+    add("RNK_SmoothingFilter",
+        [=](const uint8_t* s) { return image([&](uint8_t* d) { RNK_SmoothingFilter(in(s), kWidth, kHeight, d); }); });
     add("RNK_Sort", [=](const uint8_t* s) {
         std::vector<int> v(s, s + 500);
         RNK_Sort(v.data(), 3, 480, 0);
@@ -215,13 +225,16 @@ std::vector<Job> Jobs(const vision_host::LoadedLibrary& lib) {
         Append(out, v.data(), v.size());
         return out;
     });
-    add("RNK_Sharpen1", [=](const uint8_t* s) { return image([&](uint8_t* d) { RNK_Sharpen1(in(s), d, kWidth, kHeight); }); });
-    add("RNK_Sharpen2", [=](const uint8_t* s) { return image([&](uint8_t* d) { RNK_Sharpen2(in(s), d, kWidth, kHeight); }); });
-    add("RNK_Sharpen3", [=](const uint8_t* s) { return image([&](uint8_t* d) { RNK_Sharpen3(in(s), d, kWidth, kHeight); }); });
-    add("RNK_Sharpen4", [=](const uint8_t* s) { return image([&](uint8_t* d) { RNK_Sharpen4(in(s), d, kWidth, kHeight, 1.5); }); });
-    add("RNK_HistogramEqualize", [=](const uint8_t* s) {
-        return image([&](uint8_t* d) { RNK_HistogramEqualize(in(s), d, kWidth, kHeight); });
-    });
+    add("RNK_Sharpen1",
+        [=](const uint8_t* s) { return image([&](uint8_t* d) { RNK_Sharpen1(in(s), d, kWidth, kHeight); }); });
+    add("RNK_Sharpen2",
+        [=](const uint8_t* s) { return image([&](uint8_t* d) { RNK_Sharpen2(in(s), d, kWidth, kHeight); }); });
+    add("RNK_Sharpen3",
+        [=](const uint8_t* s) { return image([&](uint8_t* d) { RNK_Sharpen3(in(s), d, kWidth, kHeight); }); });
+    add("RNK_Sharpen4",
+        [=](const uint8_t* s) { return image([&](uint8_t* d) { RNK_Sharpen4(in(s), d, kWidth, kHeight, 1.5); }); });
+    add("RNK_HistogramEqualize",
+        [=](const uint8_t* s) { return image([&](uint8_t* d) { RNK_HistogramEqualize(in(s), d, kWidth, kHeight); }); });
     add("RNK_ZoomImageBilinear", [=](const uint8_t* s) {
         Bytes out(kPixels * 6, kUnwritten);
         RNK_ZoomImageBilinear(in(s), kWidth, kHeight, out.data(), 3, 2);
@@ -232,7 +245,8 @@ std::vector<Job> Jobs(const vision_host::LoadedLibrary& lib) {
         RNK_ZoomOutImage(in(s), kWidth, kHeight, out.data(), 3, 2);
         return out;
     });
-    add("RNK_Rotate", [=](const uint8_t* s) { return image([&](uint8_t* d) { RNK_Rotate(in(s), d, kWidth, kHeight, 33.5); }); });
+    add("RNK_Rotate",
+        [=](const uint8_t* s) { return image([&](uint8_t* d) { RNK_Rotate(in(s), d, kWidth, kHeight, 33.5); }); });
     add("RNK_GetImageBlock", [=](const uint8_t* s) {
         Bytes out(40 * 30, kUnwritten);
         Append(out, RNK_GetImageBlock(in(s), kWidth, kHeight, out.data(), 17, 21, 40, 30));
@@ -295,8 +309,10 @@ TEST(RanokeConcurrency, ThreadsOnSharedImageMatchSingleThreaded) {
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x) {
             uint8_t& v = image[size_t(y) * kWidth + x];
-            if ((x / 12 + y / 9) % 2 == 0) v = uint8_t(v / 4);
-            else v = uint8_t(160 + v / 4);
+            if ((x / 12 + y / 9) % 2 == 0)
+                v = uint8_t(v / 4);
+            else
+                v = uint8_t(160 + v / 4);
         }
     const Bytes original = image;
 

@@ -15,9 +15,7 @@
 namespace vision_test {
 
 // build/lib/lib<Name>.so of this build tree.
-inline std::string LibraryPath(const char* name) {
-    return std::string(VISION_LIB_DIR) + "/lib" + name + ".so";
-}
+inline std::string LibraryPath(const char* name) { return std::string(VISION_LIB_DIR) + "/lib" + name + ".so"; }
 
 using Image = std::vector<uint8_t>;
 
@@ -32,7 +30,7 @@ inline Image RandomImage(int width, int height, uint32_t seed, int lo = 0, int h
 // A buffer of `size` bytes with `guard` bytes of a known value on each side,
 // so a test sees any write before or after the bytes it owns.
 class GuardedBuffer {
-public:
+  public:
     static constexpr uint8_t kGuardValue = 0xA5;
     explicit GuardedBuffer(size_t size, uint8_t fill = 0, size_t guard = 64)
         : guard_(guard), size_(size), bytes_(size + 2 * guard, kGuardValue) {
@@ -48,7 +46,7 @@ public:
         return true;
     }
 
-private:
+  private:
     size_t guard_, size_;
     std::vector<uint8_t> bytes_;
 };

@@ -47,7 +47,7 @@ inline void WriteFile(const fs::path& p, const std::string& bytes) {
 
 // A fresh folder under the system's temporary folder, removed afterwards.
 class ScratchDir {
-public:
+  public:
     ScratchDir() {
         std::string t = (fs::temp_directory_path() / "visiontool-test-XXXXXX").string();
         std::vector<char> name(t.begin(), t.end());
@@ -62,7 +62,7 @@ public:
     const fs::path& path() const { return path_; }
     std::string operator/(const std::string& name) const { return (path_ / name).string(); }
 
-private:
+  private:
     fs::path path_;
 };
 
@@ -141,8 +141,8 @@ inline std::string PgmBytes(const Gray& g) {
 }
 
 inline std::string PlainPgmBytes(const Gray& g) {
-    std::string s = "P2\n# written by the test\n" + std::to_string(g.width) + " " + std::to_string(g.height) +
-                    "\n255\n";
+    std::string s =
+        "P2\n# written by the test\n" + std::to_string(g.width) + " " + std::to_string(g.height) + "\n255\n";
     for (size_t i = 0; i < g.pixels.size(); ++i) s += std::to_string(g.pixels[i]) + ((i + 1) % 8 ? " " : "\n");
     return s;
 }

@@ -59,8 +59,8 @@ std::vector<json> MeasureBands(const ScratchDir& dir, const std::string& sample,
             vt_test::WriteGrayPng(dir / b.file, g);
         else
             vt_test::WriteFile(dir / b.file, vt_test::PgmBytes(g));
-        std::vector<std::string> args = {"band", b.file, "--json", "--edge-kind", "2", "--edge-method", "0",
-                                         "--sample", sample};
+        std::vector<std::string> args = {"band",          b.file, "--json",   "--edge-kind", "2",
+                                         "--edge-method", "0",    "--sample", sample};
         args.insert(args.end(), b.args.begin(), b.args.end());
         SCOPED_TRACE(vt_test::Joined(args) + " seed " + std::to_string(seed));
         Result r = RunTool(dir, args);

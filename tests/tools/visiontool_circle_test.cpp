@@ -56,8 +56,8 @@ TEST(VisiontoolCircle, AxesAndRingOfAKnownRingAndItsOverlay) {
                            const double d = std::hypot(x - kCx, y - kCy);
                            return d >= 18.0 && d <= 28.0 ? 255 : 0;
                        })));
-    Result r = RunTool(dir, {"circle", "ring.pgm", "--rect", "20,10,100,90", "--axes", "--ring", "--overlay",
-                             "ring.png", "--json"});
+    Result r = RunTool(
+        dir, {"circle", "ring.pgm", "--rect", "20,10,100,90", "--axes", "--ring", "--overlay", "ring.png", "--json"});
     ASSERT_EQ(r.code, 0) << Message(r);
     const json j = json::parse(r.out);
     EXPECT_NEAR(j.at("radius").get<double>(), 28.0, 1.0);
@@ -82,7 +82,8 @@ TEST(VisiontoolCircle, AxesAndRingOfAKnownRingAndItsOverlay) {
     EXPECT_GT(coloured, 300u);
 
     // The filtered axes, through the same centre.
-    Result f = RunTool(dir, {"circle", "ring.pgm", "--rect", "20,10,100,90", "--axes", "--axes-sigma", "1000", "--json"});
+    Result f =
+        RunTool(dir, {"circle", "ring.pgm", "--rect", "20,10,100,90", "--axes", "--axes-sigma", "1000", "--json"});
     ASSERT_EQ(f.code, 0) << Message(f);
     EXPECT_NEAR(json::parse(f.out).at("max_axis").at("length").get<double>(), 56.0, 2.5);
 }

@@ -34,7 +34,8 @@ TEST(VisiontoolDemo, ReportsEachMeasurementNearItsTruthAndWritesThePictures) {
         ASSERT_TRUE(png_image_begin_read_from_file(&image, (dir / (std::string("pictures/") + name)).c_str())) << name;
         EXPECT_EQ(image.width, 640u);
         EXPECT_EQ(image.height, 480u);
-        EXPECT_EQ(image.format, std::string(name) == "overlay.png" ? unsigned(PNG_FORMAT_RGB) : unsigned(PNG_FORMAT_GRAY));
+        EXPECT_EQ(image.format,
+                  std::string(name) == "overlay.png" ? unsigned(PNG_FORMAT_RGB) : unsigned(PNG_FORMAT_GRAY));
         png_image_free(&image);
     }
 

@@ -53,14 +53,13 @@ TEST(VisiontoolEdges, PointsEqualADirectCallForEveryMethodAndDirection) {
 TEST(VisiontoolEdges, FitsALineAndACircleToTheEdgePoints) {
     ScratchDir dir;
     // A dark-to-bright step at x = 20 + 0.1 y: the line y = 10 x - 200.
-    vt_test::WriteFile(dir / "step.pgm", vt_test::PgmBytes(Draw(60, 50, [](double x, double y) {
-                           return x >= 20 + 0.1 * y ? 200 : 40;
-                       })));
+    vt_test::WriteFile(dir / "step.pgm", vt_test::PgmBytes(Draw(
+                                             60, 50, [](double x, double y) { return x >= 20 + 0.1 * y ? 200 : 40; })));
     vt_test::WriteFile(dir / "disc.pgm", vt_test::PgmBytes(Draw(100, 90, [](double x, double y) {
                            return std::hypot(x - 50.0, y - 44.0) <= 20.0 ? 255 : 0;
                        })));
-    Result line = RunTool(dir, {"edges", "step.pgm", "--rect", "0,0,59,49", "--direction", "right", "--threshold",
-                                "50", "--fit", "line", "--json", "--overlay", "line.png"});
+    Result line = RunTool(dir, {"edges", "step.pgm", "--rect", "0,0,59,49", "--direction", "right", "--threshold", "50",
+                                "--fit", "line", "--json", "--overlay", "line.png"});
     ASSERT_EQ(line.code, 0) << Message(line);
     const json l = json::parse(line.out);
     ASSERT_TRUE(l.at("fitted").get<bool>());
@@ -79,8 +78,8 @@ TEST(VisiontoolEdges, FitsALineAndACircleToTheEdgePoints) {
     EXPECT_NEAR(c.at("radius").get<double>(), 20.0, 1.0);
 
     // Too few points: reported as not fitted.
-    Result none = RunTool(dir, {"edges", "disc.pgm", "--rect", "0,0,5,5", "--threshold", "128", "--method",
-                                "binary", "--fit", "line", "--json"});
+    Result none = RunTool(dir, {"edges", "disc.pgm", "--rect", "0,0,5,5", "--threshold", "128", "--method", "binary",
+                                "--fit", "line", "--json"});
     ASSERT_EQ(none.code, 0) << Message(none);
     EXPECT_FALSE(json::parse(none.out).at("fitted").get<bool>());
 }
@@ -123,7 +122,9 @@ TEST(VisiontoolEdges, BadInputIsRefused) {
     const Case cases[] = {
         {{"edges", "in.pgm", "--threshold", "5"}, 2, "--rect is required"},
         {{"edges", "in.pgm", "--rect", "0,0,29,19"}, 2, "--threshold is required"},
-        {{"edges", "in.pgm", "--rect", "0,0,30,19", "--threshold", "5"}, 2, "--rect 0,0,30,19 lies outside the 30 x 20 image"},
+        {{"edges", "in.pgm", "--rect", "0,0,30,19", "--threshold", "5"},
+         2,
+         "--rect 0,0,30,19 lies outside the 30 x 20 image"},
         {{"edges", "in.pgm", "--rect", "0,5,29,4", "--threshold", "5"}, 2, "is empty"},
         {{"edges", "in.pgm", "--rect", "0,0,9,9", "--threshold", "256"}, 2, "--threshold"},
         {{"edges", "in.pgm", "--rect", "0,0,9,9", "--threshold", "5", "--direction", "north"}, 2, "--direction"},

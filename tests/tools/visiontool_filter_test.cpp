@@ -29,10 +29,27 @@ TEST(VisiontoolFilter, OutputEqualsDirectLibraryCalls) {
     vt_test::WriteFile(dir / "binary.pgm", vt_test::PgmBytes(binary));
 
     using Fn = std::function<Gray(Gray)>;  // the input in, the expected output out
-    auto whole = [&](auto* f) { return Fn([f](Gray s) { Gray d = s; f(s.pixels.data(), d.pixels.data(), s.width, s.height); return d; }); };
-    auto filt = [&](auto* f) { return Fn([f](Gray s) { Gray d = s; f(s.pixels.data(), s.width, s.height, d.pixels.data()); return d; }); };
+    auto whole = [&](auto* f) {
+        return Fn([f](Gray s) {
+            Gray d = s;
+            f(s.pixels.data(), d.pixels.data(), s.width, s.height);
+            return d;
+        });
+    };
+    auto filt = [&](auto* f) {
+        return Fn([f](Gray s) {
+            Gray d = s;
+            f(s.pixels.data(), s.width, s.height, d.pixels.data());
+            return d;
+        });
+    };
     auto edge = [&](auto* f, tagRECT r, int t) {
-        return Fn([f, r, t](Gray s) { Gray d = s; std::fill(d.pixels.begin(), d.pixels.end(), 0); f(s.pixels.data(), d.pixels.data(), r, s.width, t); return d; });
+        return Fn([f, r, t](Gray s) {
+            Gray d = s;
+            std::fill(d.pixels.begin(), d.pixels.end(), 0);
+            f(s.pixels.data(), d.pixels.data(), r, s.width, t);
+            return d;
+        });
     };
     const tagRECT all{0, 0, w, h};  // the edge images' default: every pixel they can read
     struct Case {
@@ -41,16 +58,26 @@ TEST(VisiontoolFilter, OutputEqualsDirectLibraryCalls) {
     };
     const Case cases[] = {
         {{"gray.png", "--op", "box", "--radius", "2"},
-         [&](Gray s) { Gray d = s; rnk.GetCxx<decltype(RNK_Smoothing)>("RNK_Smoothing")(s.pixels.data(), d.pixels.data(), w, h, 2); return d; }},
+         [&](Gray s) {
+             Gray d = s;
+             rnk.GetCxx<decltype(RNK_Smoothing)>("RNK_Smoothing")(s.pixels.data(), d.pixels.data(), w, h, 2);
+             return d;
+         }},
         {{"gray.png", "--op", "binomial"}, whole(rnk.GetCxx<decltype(RNK_SmoothingII)>("RNK_SmoothingII"))},
         {{"gray.png", "--op", "weighted5x5"}, whole(rnk.GetCxx<decltype(RNK_Smoothing5x5)>("RNK_Smoothing5x5"))},
         {{"gray.png", "--op", "median"}, filt(rnk.GetCxx<decltype(RNK_MedianFilter)>("RNK_MedianFilter"))},
-        {{"gray.png", "--op", "smoothing-filter"}, filt(rnk.GetCxx<decltype(RNK_SmoothingFilter)>("RNK_SmoothingFilter"))},
+        {{"gray.png", "--op", "smoothing-filter"},
+         filt(rnk.GetCxx<decltype(RNK_SmoothingFilter)>("RNK_SmoothingFilter"))},
         {{"gray.png", "--op", "sharpen2"}, whole(rnk.GetCxx<decltype(RNK_Sharpen2)>("RNK_Sharpen2"))},
         {{"gray.png", "--op", "sharpen4", "--amount", "0.7"},
-         [&](Gray s) { Gray d = s; rnk.GetCxx<decltype(RNK_Sharpen4)>("RNK_Sharpen4")(s.pixels.data(), d.pixels.data(), w, h, 0.7); return d; }},
+         [&](Gray s) {
+             Gray d = s;
+             rnk.GetCxx<decltype(RNK_Sharpen4)>("RNK_Sharpen4")(s.pixels.data(), d.pixels.data(), w, h, 0.7);
+             return d;
+         }},
         {{"gray.png", "--op", "equalize"}, whole(rnk.GetCxx<decltype(RNK_HistogramEqualize)>("RNK_HistogramEqualize"))},
-        {{"gray.png", "--op", "sobel", "--threshold", "60"}, edge(rnk.GetCxx<decltype(RNK_Sobel)>("RNK_Sobel"), all, 60)},
+        {{"gray.png", "--op", "sobel", "--threshold", "60"},
+         edge(rnk.GetCxx<decltype(RNK_Sobel)>("RNK_Sobel"), all, 60)},
         {{"gray.png", "--op", "robert", "--threshold", "40", "--rect", "3,4,20,25"},
          edge(rnk.GetCxx<decltype(RNK_Robert)>("RNK_Robert"), {3, 4, 20, 25}, 40)},
         {{"gray.png", "--op", "vert-edge", "--threshold", "25", "--rect", "0,0,33,27"},
@@ -58,23 +85,65 @@ TEST(VisiontoolFilter, OutputEqualsDirectLibraryCalls) {
         {{"gray.png", "--op", "horiz-edge", "--threshold", "70", "--rect", "30,24,33,27"},
          edge(rnk.GetCxx<decltype(RNK_HorizEdge)>("RNK_HorizEdge"), {30, 24, 33, 27}, 70)},
         {{"gray.png", "--op", "horiz-gradient", "--threshold", "50"},
-         [&](Gray s) { Gray d = s; std::fill(d.pixels.begin(), d.pixels.end(), 0); rnk.GetCxx<decltype(RNK_GetHorizGradientEdge)>("RNK_GetHorizGradientEdge")(s.pixels.data(), d.pixels.data(), w, h, 50); return d; }},
+         [&](Gray s) {
+             Gray d = s;
+             std::fill(d.pixels.begin(), d.pixels.end(), 0);
+             rnk.GetCxx<decltype(RNK_GetHorizGradientEdge)>("RNK_GetHorizGradientEdge")(s.pixels.data(),
+                                                                                        d.pixels.data(), w, h, 50);
+             return d;
+         }},
         {{"gray.png", "--op", "binarize", "--threshold", "128"},
-         [&](Gray s) { Gray d = s; rnk.GetCxx<decltype(RNK_BinarizeAll)>("RNK_BinarizeAll")(s.pixels.data(), d.pixels.data(), w, h, 1, 128); return d; }},
+         [&](Gray s) {
+             Gray d = s;
+             rnk.GetCxx<decltype(RNK_BinarizeAll)>("RNK_BinarizeAll")(s.pixels.data(), d.pixels.data(), w, h, 1, 128);
+             return d;
+         }},
         {{"gray.png", "--op", "binarize", "--threshold", "128", "--below"},
-         [&](Gray s) { Gray d = s; rnk.GetCxx<decltype(RNK_BinarizeAll)>("RNK_BinarizeAll")(s.pixels.data(), d.pixels.data(), w, h, 0, 128); return d; }},
+         [&](Gray s) {
+             Gray d = s;
+             rnk.GetCxx<decltype(RNK_BinarizeAll)>("RNK_BinarizeAll")(s.pixels.data(), d.pixels.data(), w, h, 0, 128);
+             return d;
+         }},
         {{"binary.pgm", "--op", "thin"},
-         [&](Gray s) { Gray d = s; rnk.GetCxx<decltype(RNK_ThinningWithDeutschAlgorithm)>("RNK_ThinningWithDeutschAlgorithm")(s.pixels.data(), d.pixels.data(), w, h, 0); return d; }},
+         [&](Gray s) {
+             Gray d = s;
+             rnk.GetCxx<decltype(RNK_ThinningWithDeutschAlgorithm)>("RNK_ThinningWithDeutschAlgorithm")(
+                 s.pixels.data(), d.pixels.data(), w, h, 0);
+             return d;
+         }},
         {{"binary.pgm", "--op", "thin-once", "--rect", "1,1,32,26"},
-         [&](Gray s) { Gray d = s; rnk.GetCxx<decltype(RNK_ThinningWithDeutschAlgorithmInRect)>("RNK_ThinningWithDeutschAlgorithmInRect")(s.pixels.data(), d.pixels.data(), w, h, tagRECT{1, 1, 32, 26}, 1); return d; }},
+         [&](Gray s) {
+             Gray d = s;
+             rnk.GetCxx<decltype(RNK_ThinningWithDeutschAlgorithmInRect)>("RNK_ThinningWithDeutschAlgorithmInRect")(
+                 s.pixels.data(), d.pixels.data(), w, h, tagRECT{1, 1, 32, 26}, 1);
+             return d;
+         }},
         {{"binary.pgm", "--op", "thin", "--rect", "5,3,20,9"},
-         [&](Gray s) { Gray d = s; rnk.GetCxx<decltype(RNK_ThinningWithDeutschAlgorithmInRect)>("RNK_ThinningWithDeutschAlgorithmInRect")(s.pixels.data(), d.pixels.data(), w, h, tagRECT{5, 3, 20, 9}, 0); return d; }},
+         [&](Gray s) {
+             Gray d = s;
+             rnk.GetCxx<decltype(RNK_ThinningWithDeutschAlgorithmInRect)>("RNK_ThinningWithDeutschAlgorithmInRect")(
+                 s.pixels.data(), d.pixels.data(), w, h, tagRECT{5, 3, 20, 9}, 0);
+             return d;
+         }},
         {{"gray.png", "--op", "rotate", "--degrees", "30"},
-         [&](Gray s) { Gray d = s; rnk.GetCxx<decltype(RNK_Rotate)>("RNK_Rotate")(s.pixels.data(), d.pixels.data(), w, h, 30.0); return d; }},
+         [&](Gray s) {
+             Gray d = s;
+             rnk.GetCxx<decltype(RNK_Rotate)>("RNK_Rotate")(s.pixels.data(), d.pixels.data(), w, h, 30.0);
+             return d;
+         }},
         {{"gray.png", "--op", "zoom", "--factor", "2x3"},
-         [&](Gray s) { Gray d{2 * w, 3 * h, std::vector<uint8_t>(size_t(6 * w * h))}; rnk.GetCxx<decltype(RNK_ZoomImageBilinear)>("RNK_ZoomImageBilinear")(s.pixels.data(), w, h, d.pixels.data(), 2, 3); return d; }},
+         [&](Gray s) {
+             Gray d{2 * w, 3 * h, std::vector<uint8_t>(size_t(6 * w * h))};
+             rnk.GetCxx<decltype(RNK_ZoomImageBilinear)>("RNK_ZoomImageBilinear")(s.pixels.data(), w, h,
+                                                                                  d.pixels.data(), 2, 3);
+             return d;
+         }},
         {{"gray.png", "--op", "zoom-out", "--step", "3x2"},
-         [&](Gray s) { Gray d{w / 3, (h + 1) / 2, std::vector<uint8_t>(size_t(w / 3 * ((h + 1) / 2)))}; rnk.GetCxx<decltype(RNK_ZoomOutImage)>("RNK_ZoomOutImage")(s.pixels.data(), w, h, d.pixels.data(), 3, 2); return d; }},
+         [&](Gray s) {
+             Gray d{w / 3, (h + 1) / 2, std::vector<uint8_t>(size_t(w / 3 * ((h + 1) / 2)))};
+             rnk.GetCxx<decltype(RNK_ZoomOutImage)>("RNK_ZoomOutImage")(s.pixels.data(), w, h, d.pixels.data(), 3, 2);
+             return d;
+         }},
         // 33 columns are not a whole number of steps of 2: the last column is
         // left out and every output pixel is the source pixel (2 m, 2 k).
         {{"gray.png", "--op", "zoom-out", "--step", "2x2"},
@@ -85,7 +154,10 @@ TEST(VisiontoolFilter, OutputEqualsDirectLibraryCalls) {
              return d;
          }},
         {{"binary.pgm", "--op", "fill", "--from", "0", "--to", "128"},
-         [&](Gray s) { rnk.GetCxx<decltype(RNK_FillImageBoundary)>("RNK_FillImageBoundary")(s.pixels.data(), w, h, 0, 128); return s; }},
+         [&](Gray s) {
+             rnk.GetCxx<decltype(RNK_FillImageBoundary)>("RNK_FillImageBoundary")(s.pixels.data(), w, h, 0, 128);
+             return s;
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(vt_test::Joined(c.args));

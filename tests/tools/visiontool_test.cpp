@@ -151,7 +151,8 @@ TEST(VisiontoolImages, EveryInputFormatRoundTripsThroughPgmAndPng) {
     for (const char* in : {"p5.pgm", "p2.pgm", "gray.png", "gray_alpha.png"})
         for (const char* out : {"out.pgm", "out.png", "OUT.PNG"}) {
             SCOPED_TRACE(std::string(in) + " -> " + out);
-            Result r = RunTool(dir, {"threshold", in, out, "--method", "fixed", "--threshold", "0", "--roi", "0,0,1,1"});
+            Result r =
+                RunTool(dir, {"threshold", in, out, "--method", "fixed", "--threshold", "0", "--roi", "0,0,1,1"});
             ASSERT_EQ(r.code, 0) << Message(r);
             Gray expected = gray;
             expected.pixels[0] = 255;
@@ -164,9 +165,8 @@ TEST(VisiontoolImages, EveryInputFormatRoundTripsThroughPgmAndPng) {
 
 TEST(VisiontoolImages, ColourPngIsReadAsRoundedLuma) {
     // r, g, b and the gray value 0.299 r + 0.587 g + 0.114 b rounded.
-    const int pixels[][4] = {{255, 0, 0, 76},   {0, 255, 0, 150},     {0, 0, 255, 29},
-                             {100, 150, 200, 141}, {128, 128, 128, 128}, {255, 255, 255, 255},
-                             {1, 1, 0, 1},      {0, 0, 4, 0}};
+    const int pixels[][4] = {{255, 0, 0, 76},      {0, 255, 0, 150},     {0, 0, 255, 29}, {100, 150, 200, 141},
+                             {128, 128, 128, 128}, {255, 255, 255, 255}, {1, 1, 0, 1},    {0, 0, 4, 0}};
     const int n = int(std::size(pixels));
     std::vector<uint8_t> rgb, rgba, expected;
     for (const auto& p : pixels) {
@@ -180,7 +180,8 @@ TEST(VisiontoolImages, ColourPngIsReadAsRoundedLuma) {
     for (const char* in : {"rgb.png", "rgba.png"}) {
         SCOPED_TRACE(in);
         // Only pixel 0 is binarized (to 255); the rest shows the gray values read.
-        Result r = RunTool(dir, {"threshold", in, "out.pgm", "--method", "fixed", "--threshold", "0", "--roi", "0,0,1,1"});
+        Result r =
+            RunTool(dir, {"threshold", in, "out.pgm", "--method", "fixed", "--threshold", "0", "--roi", "0,0,1,1"});
         ASSERT_EQ(r.code, 0) << Message(r);
         std::vector<uint8_t> want = expected;
         want[0] = 255;
@@ -283,7 +284,8 @@ TEST(VisiontoolBatch, ProgressLineOnATerminal) {
     std::filesystem::create_directory(dir / "in");
     vt_test::WriteFile(dir / "in/a.pgm", vt_test::PgmBytes(Random(12, 10, 1)));
     vt_test::WriteFile(dir / "in/b.pgm", vt_test::PgmBytes(Random(12, 10, 2)));
-    const std::string command = "cd '" + dir.path().string() + "' && script -qec \"'" VISIONTOOL_PATH
+    const std::string command = "cd '" + dir.path().string() +
+                                "' && script -qec \"'" VISIONTOOL_PATH
                                 "' chain in --json > records.txt\" /dev/null < /dev/null > terminal.txt";
     ASSERT_EQ(std::system(command.c_str()), 0);
     const std::string terminal = vt_test::ReadFile(dir / "terminal.txt");
@@ -398,8 +400,9 @@ TEST(VisiontoolRefusals, ExistingOutputSurvivesAFailedRun) {
     vt_test::WriteFile(dir / "truncated.png", png.substr(0, png.size() - 20));
     vt_test::WriteFile(dir / "in.pgm", vt_test::PgmBytes(Random(8, 8, 4)));
     vt_test::WriteFile(dir / "out.pgm", "keep me");
-    for (std::vector<std::string> args : {std::vector<std::string>{"threshold", "truncated.png", "out.pgm"},
-                                          std::vector<std::string>{"threshold", "in.pgm", "out.pgm", "--roi", "0,0,9,9"}}) {
+    for (std::vector<std::string> args :
+         {std::vector<std::string>{"threshold", "truncated.png", "out.pgm"},
+          std::vector<std::string>{"threshold", "in.pgm", "out.pgm", "--roi", "0,0,9,9"}}) {
         Result r = RunTool(dir, args);
         EXPECT_NE(r.code, 0) << Message(r);
         EXPECT_EQ(vt_test::ReadFile(dir / "out.pgm"), "keep me");
@@ -427,8 +430,8 @@ TEST(VisiontoolHelp, DocumentsSubcommandsAndOptions) {
     EXPECT_NE(top.out.find("--libdir"), std::string::npos) << top.out;
     Result sub = RunTool(dir, {"threshold", "--help"});
     EXPECT_EQ(sub.code, 0);
-    for (const char* opt : {"--method", "logvar", "intermeans", "--threshold", "--invert", "--factor", "--shift",
-                            "--roi", "--json"})
+    for (const char* opt :
+         {"--method", "logvar", "intermeans", "--threshold", "--invert", "--factor", "--shift", "--roi", "--json"})
         EXPECT_NE(sub.out.find(opt), std::string::npos) << opt;
     Result none = RunTool(dir, {});
     EXPECT_EQ(none.code, 2);

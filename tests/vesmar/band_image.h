@@ -12,11 +12,11 @@ namespace vesmar_test {
 
 struct Band {
     double cx = 320, cy = 240;  // a point of the band's centre line (pixel coordinates)
-    double angle = 0;           // direction of the centre line, radians from the vertical (x grows with y for angle > 0)
-    double width = 20;          // perpendicular width
+    double angle = 0;   // direction of the centre line, radians from the vertical (x grows with y for angle > 0)
+    double width = 20;  // perpendicular width
     int band = 40, background = 200;
-    double sigma = 1.0;         // edge blur (Gaussian), 0 for a hard edge
-    int noise = 0;              // uniform noise in -noise..noise
+    double sigma = 1.0;  // edge blur (Gaussian), 0 for a hard edge
+    int noise = 0;       // uniform noise in -noise..noise
     uint32_t seed = 1;
 };
 
@@ -25,7 +25,7 @@ struct Band {
 inline std::vector<uint8_t> BandImage(int w, int h, const Band& b) {
     std::vector<uint8_t> img(size_t(w) * size_t(h));
     const double ux = std::sin(b.angle), uy = std::cos(b.angle);  // along the band
-    const double nx = uy, ny = -ux;                                // across it
+    const double nx = uy, ny = -ux;                               // across it
     std::mt19937 gen(b.seed);
     std::uniform_int_distribution<int> noise(-b.noise, b.noise);
     auto step = [&](double u) {

@@ -107,15 +107,27 @@ TEST(VesmarFastForms, ProbeSumMatchesSampleAndMean) {
     vesmar::SampleSteps steps;
     vesmar::PixelTable table;
     for (int round = 0; round < 3000; ++round) {
-        const int w = std::uniform_int_distribution<int>(3, 67)(gen), h = std::uniform_int_distribution<int>(3, 53)(gen);
+        const int w = std::uniform_int_distribution<int>(3, 67)(gen),
+                  h = std::uniform_int_distribution<int>(3, 53)(gen);
         // Exact size: the address checker sees any read outside.
         const std::vector<uint8_t> pixels = Noise(w, h, gen);
         double x1 = real(-2, w + 1), y1 = real(-2, h + 1), x2 = real(-2, w + 1), y2 = real(-2, h + 1);
         switch (round % 5) {
-            case 0: x1 = 1 - real(0, 2e-6); break;         // start on or just off the left bound
-            case 1: y2 = h - 2 + real(0, 2e-6); x2 = x1; break;  // vertical towards the bottom bound
-            case 2: x1 = real(1, w - 2); y1 = real(1, h - 2); x2 = real(1, w - 2); y2 = real(1, h - 2); break;
-            default: break;
+            case 0:
+                x1 = 1 - real(0, 2e-6);
+                break;  // start on or just off the left bound
+            case 1:
+                y2 = h - 2 + real(0, 2e-6);
+                x2 = x1;
+                break;  // vertical towards the bottom bound
+            case 2:
+                x1 = real(1, w - 2);
+                y1 = real(1, h - 2);
+                x2 = real(1, w - 2);
+                y2 = real(1, h - 2);
+                break;
+            default:
+                break;
         }
         if (x1 == x2 && y1 == y2) continue;
         MeasLine l = Line(x1, y1, x2, y2);

@@ -64,7 +64,9 @@ TEST(VesmarPoint, ArithmeticAndComparison) {
 }
 
 TEST(VesmarLine, DefinitionFromTwoPoints) {
-    struct Case { double x1, y1, x2, y2, dx, slope, intercept, length, mx, my; } cases[] = {
+    struct Case {
+        double x1, y1, x2, y2, dx, slope, intercept, length, mx, my;
+    } cases[] = {
         {10, 20, 10, 50, 1e-50, 3e51, 20 - 3e51 * 10, 30, 10, 35},
         {10, 20, 40, 20, 30, 0, 20, 30, 25, 20},
         {0, 0, 3, 4, 3, 4.0 / 3, 0, 5, 1.5, 2},
@@ -108,13 +110,16 @@ TEST(VesmarSampling, DirectPixelsAndBounds) {
     ASSERT_EQ(copy.Sample(again, 0), 10);
     EXPECT_EQ(again[9].value, out[9].value);
 
-    struct Case { double x1, y1, x2, y2; int w, h, count; } cases[] = {
-        {0.5, 10, 20, 10, 640, 480, 0},    // starts left of x = 1
-        {630, 10, 650, 10, 640, 480, 9},   // 630 .. 638
-        {10, 470, 10, 490, 640, 480, 9},   // 470 .. 478
-        {90, 10, 110, 10, 100, 80, 9},     // bounds follow the image: 90 .. 98
-        {10, 70, 10, 90, 100, 80, 9},      // 70 .. 78
-        {700, 10, 720, 10, 1024, 768, 20}, // beyond 638 in a wide image
+    struct Case {
+        double x1, y1, x2, y2;
+        int w, h, count;
+    } cases[] = {
+        {0.5, 10, 20, 10, 640, 480, 0},     // starts left of x = 1
+        {630, 10, 650, 10, 640, 480, 9},    // 630 .. 638
+        {10, 470, 10, 490, 640, 480, 9},    // 470 .. 478
+        {90, 10, 110, 10, 100, 80, 9},      // bounds follow the image: 90 .. 98
+        {10, 70, 10, 90, 100, 80, 9},       // 70 .. 78
+        {700, 10, 720, 10, 1024, 768, 20},  // beyond 638 in a wide image
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> pix(size_t(c.w) * c.h, 1);
@@ -280,7 +285,11 @@ TEST(VesmarValidation, CodesInOrderLastFailureWins) {
         o.right = o.bottom = 1;
         EXPECT_EQ(o.Validate(), 1);
     }
-    struct Case { const char* what; void (*change)(MeasObject&); int code; } cases[] = {
+    struct Case {
+        const char* what;
+        void (*change)(MeasObject&);
+        int code;
+    } cases[] = {
         {"left", [](MeasObject& o) { o.left = -1; }, 0},
         {"left 8193", [](MeasObject& o) { o.left = 8193; }, 0},
         {"top", [](MeasObject& o) { o.top = -1; }, -1},
@@ -300,15 +309,36 @@ TEST(VesmarValidation, CodesInOrderLastFailureWins) {
         {"height", [](MeasObject& o) { o.imageHeight = 8193; }, -15},
         {"size", [](MeasObject& o) { o.imageSize = 67108865; }, -16},
         {"image", [](MeasObject& o) { o.image = nullptr; }, -17},
-        {"left and type", [](MeasObject& o) { o.left = -1; o.type = 3; }, -4},
-        {"every test", [](MeasObject& o) { o.left = -1; o.edgeKind = 20; o.image = nullptr; }, -17},
+        {"left and type",
+         [](MeasObject& o) {
+             o.left = -1;
+             o.type = 3;
+         },
+         -4},
+        {"every test",
+         [](MeasObject& o) {
+             o.left = -1;
+             o.edgeKind = 20;
+             o.image = nullptr;
+         },
+         -17},
         {"orientation 10 passes", [](MeasObject& o) { o.orientation = 10; }, 1},
         {"right outside the image", [](MeasObject& o) { o.right = 640; }, vesmar::kRoiOutsideImage},
         {"bottom outside the image", [](MeasObject& o) { o.bottom = 480; }, vesmar::kRoiOutsideImage},
         {"left outside the image", [](MeasObject& o) { o.left = 640; }, vesmar::kRoiOutsideImage},
         {"top outside the image", [](MeasObject& o) { o.top = 480; }, vesmar::kRoiOutsideImage},
-        {"type 0 ROI is not placed", [](MeasObject& o) { o.type = 0; o.right = 700; }, 1},
-        {"inverted ROI passes", [](MeasObject& o) { o.left = 300; o.top = 200; }, 1},
+        {"type 0 ROI is not placed",
+         [](MeasObject& o) {
+             o.type = 0;
+             o.right = 700;
+         },
+         1},
+        {"inverted ROI passes",
+         [](MeasObject& o) {
+             o.left = 300;
+             o.top = 200;
+         },
+         1},
     };
     for (const Case& c : cases) {
         auto o = fresh();
@@ -324,12 +354,14 @@ TEST(VesmarValidation, WorkBuffersForWideImagesNoneForOverflowingSizes) {
     uint8_t px = 0;
     // A line-scan width beyond the range test still gets its two buffers;
     // validation then names the width.
-    struct Case { int w, h; bool buffers; int code; } cases[] = {
-        {20000, 100, true, -14},
-        {100, 9000, true, -15},
+    struct Case {
+        int w, h;
+        bool buffers;
+        int code;
+    } cases[] = {
+        {20000, 100, true, -14},    {100, 9000, true, -15},
         {65536, 65536, false, -16},  // the pixel count does not fit in 32 bits
-        {46341, 46341, false, -16},
-        {0, 480, false, -16},
+        {46341, 46341, false, -16}, {0, 480, false, -16},
         {640, -3, false, -16},
     };
     for (const Case& c : cases) {
@@ -541,7 +573,8 @@ TEST(VesmarEngineStages, FrameAndCrossLines) {
         e.SetImage(img.data(), 640, 480);
         ASSERT_EQ(e.LocateFrame(250, 100, 350, 300, 0), 1);
         const double bandTilt = std::atan2(10.0, 200.0);
-        const double leftTilt = std::atan2(e.sideLeft.start.x - e.sideLeft.end.x, e.sideLeft.end.y - e.sideLeft.start.y);
+        const double leftTilt =
+            std::atan2(e.sideLeft.start.x - e.sideLeft.end.x, e.sideLeft.end.y - e.sideLeft.start.y);
         EXPECT_NEAR(leftTilt, bandTilt, 0.01);
         EXPECT_NEAR(e.sideLeft.length, 200, 1e-6);
         EXPECT_NEAR(e.sideTop.length, 100, 1e-6);

@@ -142,11 +142,14 @@ TEST(VesmarRegistry, NullArgumentsDoNothing) {
 TEST(VesmarParams, SetAndGetByTable) {
     Vesmar v;
     const int h = v.Alloc(0);
-    struct Case { int id, v1, v2; bool two; } cases[] = {
-        {VESMAR_PARAM_EDGE_METHOD, 3, 0, false},   {VESMAR_PARAM_SAMPLE_METHOD, 2, 0, false},
-        {VESMAR_PARAM_AUX_POINT_A, 11, 12, true},  {VESMAR_PARAM_ROI_TOP_LEFT, 13, 14, true},
+    struct Case {
+        int id, v1, v2;
+        bool two;
+    } cases[] = {
+        {VESMAR_PARAM_EDGE_METHOD, 3, 0, false},       {VESMAR_PARAM_SAMPLE_METHOD, 2, 0, false},
+        {VESMAR_PARAM_AUX_POINT_A, 11, 12, true},      {VESMAR_PARAM_ROI_TOP_LEFT, 13, 14, true},
         {VESMAR_PARAM_ROI_BOTTOM_RIGHT, 15, 16, true}, {VESMAR_PARAM_AUX_POINT_B, 17, 18, true},
-        {VESMAR_PARAM_EDGE_KIND, -4, 0, false},    {VESMAR_PARAM_ORIENTATION, 99, 0, false},
+        {VESMAR_PARAM_EDGE_KIND, -4, 0, false},        {VESMAR_PARAM_ORIENTATION, 99, 0, false},
     };
     for (const Case& c : cases) {
         v.Set(h, c.id, c.v1, c.v2);
@@ -202,14 +205,22 @@ TEST(VesmarFindMarker, InvalidParametersReturnZeroAndKeepResults) {
     const Results before = Results::Of(v, h);
     ASSERT_NEAR(before.distance, 20.0, 0.5);
 
-    struct Change { int id, v1, v2; } refused[] = {
-        {VESMAR_PARAM_ROI_TOP_LEFT, -1, 100},        {VESMAR_PARAM_ROI_BOTTOM_RIGHT, 390, 0},
-        {VESMAR_PARAM_TYPE, 3, 0},                   {VESMAR_PARAM_ORIENTATION, 11, 0},
-        {VESMAR_PARAM_EDGE_METHOD, 11, 0},           {VESMAR_PARAM_SAMPLE_METHOD, -1, 0},
-        {VESMAR_PARAM_EDGE_KIND, 11, 0},             {VESMAR_PARAM_AUX_POINT_A, 0, 8193},
+    struct Change {
+        int id, v1, v2;
+    } refused[] = {
+        {VESMAR_PARAM_ROI_TOP_LEFT, -1, 100},
+        {VESMAR_PARAM_ROI_BOTTOM_RIGHT, 390, 0},
+        {VESMAR_PARAM_TYPE, 3, 0},
+        {VESMAR_PARAM_ORIENTATION, 11, 0},
+        {VESMAR_PARAM_EDGE_METHOD, 11, 0},
+        {VESMAR_PARAM_SAMPLE_METHOD, -1, 0},
+        {VESMAR_PARAM_EDGE_KIND, 11, 0},
+        {VESMAR_PARAM_AUX_POINT_A, 0, 8193},
         // ROIs that leave the image
-        {VESMAR_PARAM_ROI_BOTTOM_RIGHT, 640, 380},   {VESMAR_PARAM_ROI_BOTTOM_RIGHT, 390, 480},
-        {VESMAR_PARAM_ROI_TOP_LEFT, 640, 100},       {VESMAR_PARAM_ROI_TOP_LEFT, 250, 480},
+        {VESMAR_PARAM_ROI_BOTTOM_RIGHT, 640, 380},
+        {VESMAR_PARAM_ROI_BOTTOM_RIGHT, 390, 480},
+        {VESMAR_PARAM_ROI_TOP_LEFT, 640, 100},
+        {VESMAR_PARAM_ROI_TOP_LEFT, 250, 480},
     };
     std::vector<uint8_t> flat(img.size(), 90);
     for (const Change& c : refused) {
@@ -271,7 +282,8 @@ TEST(VesmarFindMarker, RandomSettingsStayInsideTheImage) {
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(gen); };
     for (int round = 0; round < 300; ++round) {
         const int w = pick(8, 70), hgt = pick(8, 60);
-        Band b = Make(pick(0, w), pick(0, hgt), pick(-20, 20) / 10.0, pick(2, 20), pick(0, 255), pick(0, 255), pick(0, 10));
+        Band b =
+            Make(pick(0, w), pick(0, hgt), pick(-20, 20) / 10.0, pick(2, 20), pick(0, 255), pick(0, 255), pick(0, 10));
         std::vector<uint8_t> pixels = BandImage(w, hgt, b);
         std::unique_ptr<uint8_t[]> img(new uint8_t[pixels.size()]);
         std::memcpy(img.get(), pixels.data(), pixels.size());
@@ -297,7 +309,6 @@ struct EndToEnd {
     Band band;
     int roi[4];
 };
-
 
 // The coarse scan's threshold is low on a dark background (about 10 at a
 // mean of 70), so bright bands on dark get little noise here.

@@ -44,11 +44,9 @@ std::string MangledName(const char* name) {
 }
 
 class LoadedLibrary {
-public:
+  public:
     LoadedLibrary() = default;
-    explicit LoadedLibrary(const std::string& path, int flags = RTLD_NOW | RTLD_LOCAL) {
-        Open(path, flags);
-    }
+    explicit LoadedLibrary(const std::string& path, int flags = RTLD_NOW | RTLD_LOCAL) { Open(path, flags); }
     ~LoadedLibrary() { Close(); }
     LoadedLibrary(const LoadedLibrary&) = delete;
     LoadedLibrary& operator=(const LoadedLibrary&) = delete;
@@ -71,7 +69,9 @@ public:
 
     // An export with C linkage (undecorated name).
     template <typename F>
-    F* Get(const char* name) const { return reinterpret_cast<F*>(Lookup(name, name)); }
+    F* Get(const char* name) const {
+        return reinterpret_cast<F*>(Lookup(name, name));
+    }
 
     // An export with C++ linkage; F is decltype of the header's declaration.
     template <typename F>
@@ -82,7 +82,7 @@ public:
     // Raw lookup; null when absent.
     void* Find(const std::string& symbol) const { return handle_ ? dlsym(handle_, symbol.c_str()) : nullptr; }
 
-private:
+  private:
     void* Lookup(const std::string& symbol, const char* shown) const {
         void* p = Find(symbol);
         if (!p) throw std::runtime_error("library " + path_ + " has no export " + shown + " (symbol " + symbol + ")");

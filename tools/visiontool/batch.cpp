@@ -47,7 +47,7 @@ std::vector<std::string> ImagesInFolder(const std::string& dir) {
 }
 
 class Progress {
-public:
+  public:
     explicit Progress(size_t total) : total_(total), shown_(total > 1 && isatty(STDERR_FILENO)) {}
     ~Progress() {
         if (shown_) std::fputs("\r\033[K", stderr);
@@ -61,7 +61,7 @@ public:
         if (shown_) std::fputs("\r\033[K", stderr);
     }
 
-private:
+  private:
     size_t total_;
     bool shown_;
 };
@@ -108,8 +108,7 @@ ImageToImage PlanImageToImage(const std::vector<std::string>& paths, const std::
         OutputFormatOf(plan.out);
         return plan;
     }
-    if (!out_is_folder)
-        throw ToolError("with several inputs the output " + plan.out + " must be an existing folder");
+    if (!out_is_folder) throw ToolError("with several inputs the output " + plan.out + " must be an existing folder");
     std::set<std::string> names;
     for (const std::string& f : plan.inputs.files)
         if (!names.insert(BaseName(f)).second)

@@ -55,8 +55,8 @@ struct BandCommand {
         return RunBatch(inputs.files, output, [&](const std::string& in) {
             GrayImage image = ReadImage(in);
             if (image.width > kVesmarMaxSide || image.height > kVesmarMaxSide)
-                throw ToolError(in + ": Vesmar measures images of at most " + std::to_string(kVesmarMaxSide) +
-                                " x " + std::to_string(kVesmarMaxSide) + " pixels");
+                throw ToolError(in + ": Vesmar measures images of at most " + std::to_string(kVesmarMaxSide) + " x " +
+                                std::to_string(kVesmarMaxSide) + " pixels");
             CheckRectInImage(r, image, RectBounds::kInclusive, "--roi");
             if (r.right - r.left < 2 || r.bottom - r.top < 2)
                 throw ToolError("--roi " + RectText(r) + " is too small to hold a band (3 x 3 at least)");
@@ -125,13 +125,13 @@ struct BandCommand {
 
 void AddBandCommand(CLI::App& app, Tool& tool) {
     auto cmd = std::make_shared<BandCommand>();
-    CLI::App* sub = app.add_subcommand(
-        "band",
-        "Measure a marker band with Vesmar: edge lines, centre line and width.\n"
-        "Measure a straight marker band with Vesmar: its two edge lines inside --roi, the\n"
-        "centre line and the distance between the edges (one find-marker run per image).\n"
-        "Lines are y = slope * x + intercept with their start and end points; a band that\n"
-        "is not found prints found false.");
+    CLI::App* sub =
+        app.add_subcommand("band",
+                           "Measure a marker band with Vesmar: edge lines, centre line and width.\n"
+                           "Measure a straight marker band with Vesmar: its two edge lines inside --roi, the\n"
+                           "centre line and the distance between the edges (one find-marker run per image).\n"
+                           "Lines are y = slope * x + intercept with their start and end points; a band that\n"
+                           "is not found prints found false.");
     sub->add_option("images", cmd->images, "input images or folders")->required()->type_name("IMAGE");
     sub->add_option("--roi", cmd->roi, "region holding the band: columns L..R, rows T..B, all inclusive")
         ->required()
@@ -141,8 +141,7 @@ void AddBandCommand(CLI::App& app, Tool& tool) {
                     "0: edges cross the rows (near vertical band), 1: edges cross the columns")
         ->check(CLI::Range(0, 1))
         ->capture_default_str();
-    sub->add_option("--sample", cmd->sample,
-                    "profile sampling: 0 pixel, 1 bilinear, 2 inverse distance, 3 cubic patch")
+    sub->add_option("--sample", cmd->sample, "profile sampling: 0 pixel, 1 bilinear, 2 inverse distance, 3 cubic patch")
         ->check(CLI::Range(0, 3))
         ->capture_default_str();
     sub->add_option("--edge-kind", cmd->edge_kind, "steps to look for: 0 rising, 1 falling, 2 both (refines)")
@@ -152,9 +151,9 @@ void AddBandCommand(CLI::App& app, Tool& tool) {
                     "0: move the edges to the strongest profile steps; 1..10: keep the coarse edges")
         ->check(CLI::Range(0, 10))
         ->capture_default_str();
-    cmd->overlay_opt = sub->add_option("--overlay", cmd->overlay,
-                                       "write an RGB PNG with the ROI, the edge lines and the centre line")
-                           ->type_name("OUT.png");
+    cmd->overlay_opt =
+        sub->add_option("--overlay", cmd->overlay, "write an RGB PNG with the ROI, the edge lines and the centre line")
+            ->type_name("OUT.png");
     AddOutputOptions(sub, &cmd->output);
     sub->callback([cmd, &tool] { tool.action = [cmd, &tool] { return cmd->Run(tool); }; });
 }

@@ -83,17 +83,17 @@ struct ChainCommand {
 
 void AddChainCommand(CLI::App& app, Tool& tool) {
     auto cmd = std::make_shared<ChainCommand>();
-    CLI::App* sub = app.add_subcommand(
-        "chain",
-        "Chain code, perimeter, area and compactness of an object with Ranoke.\n"
-        "Trace the outer boundary of the first white (255) object in a rectangle with Ranoke\n"
-        "and print its chain code length, perimeter, enclosed area and compactness\n"
-        "(perimeter^2 / (4 pi area)). Codes 0..7 step right, up-right, up, ... down-right.");
+    CLI::App* sub =
+        app.add_subcommand("chain",
+                           "Chain code, perimeter, area and compactness of an object with Ranoke.\n"
+                           "Trace the outer boundary of the first white (255) object in a rectangle with Ranoke\n"
+                           "and print its chain code length, perimeter, enclosed area and compactness\n"
+                           "(perimeter^2 / (4 pi area)). Codes 0..7 step right, up-right, up, ... down-right.");
     sub->add_option("images", cmd->images, "input images or folders")->required()->type_name("IMAGE");
-    cmd->rect_opt = sub->add_option("--rect", cmd->rect,
-                                    "columns L..R and rows T..B, all inclusive (default: the whole image)")
-                        ->check(RectSyntax())
-                        ->type_name("L,T,R,B");
+    cmd->rect_opt =
+        sub->add_option("--rect", cmd->rect, "columns L..R and rows T..B, all inclusive (default: the whole image)")
+            ->check(RectSyntax())
+            ->type_name("L,T,R,B");
     cmd->max_opt = sub->add_option("--max-count", cmd->max_count, "stop the trace after N codes")
                        ->check(CLI::Range(1LL, kMaxCodes))
                        ->type_name("N");

@@ -110,9 +110,10 @@ struct CircleCommand {
             if (edge) {
                 // The edge scan reads one column and one row beyond the rectangle.
                 if (r.right >= image.width - 1 || r.bottom >= image.height - 1)
-                    throw ToolError("--rect " + RectText(r) + ": --method ls-edge reads one column and row beyond it, "
-                                    "so right and bottom must stay below " + std::to_string(image.width - 1) +
-                                    " and " + std::to_string(image.height - 1));
+                    throw ToolError("--rect " + RectText(r) +
+                                    ": --method ls-edge reads one column and row beyond it, "
+                                    "so right and bottom must stay below " +
+                                    std::to_string(image.width - 1) + " and " + std::to_string(image.height - 1));
                 if (r.right - r.left < 2 || r.bottom - r.top < 2)
                     throw ToolError("--rect " + RectText(r) + " is too small for --method ls-edge (3 x 3 at least)");
             }
@@ -213,20 +214,20 @@ struct CircleCommand {
 
 void AddCircleCommand(CLI::App& app, Tool& tool) {
     auto cmd = std::make_shared<CircleCommand>();
-    CLI::App* sub = app.add_subcommand(
-        "circle",
-        "Fit a circle with Fendral; optionally its axes and ring measurements.\n"
-        "Fit a circle with Fendral in a rectangle of each image and print centre and radius.\n"
-        "robust: centres of boundary point triples of the white (255) part, median radius;\n"
-        "ls: least squares on the white boundary; ls-edge: least squares on Sobel edges of a\n"
-        "gray image. --axes adds the minimum and maximum axis through the centre, --ring the\n"
-        "inner radius and the ring width along rays from the rectangle's border to the centre.\n"
-        "A fit that finds no circle prints fitted false.");
+    CLI::App* sub =
+        app.add_subcommand("circle",
+                           "Fit a circle with Fendral; optionally its axes and ring measurements.\n"
+                           "Fit a circle with Fendral in a rectangle of each image and print centre and radius.\n"
+                           "robust: centres of boundary point triples of the white (255) part, median radius;\n"
+                           "ls: least squares on the white boundary; ls-edge: least squares on Sobel edges of a\n"
+                           "gray image. --axes adds the minimum and maximum axis through the centre, --ring the\n"
+                           "inner radius and the ring width along rays from the rectangle's border to the centre.\n"
+                           "A fit that finds no circle prints fitted false.");
     sub->add_option("images", cmd->images, "input images or folders")->required()->type_name("IMAGE");
-    cmd->rect_opt = sub->add_option("--rect", cmd->rect,
-                                    "columns L..R and rows T..B, all inclusive (default: the whole image)")
-                        ->check(RectSyntax())
-                        ->type_name("L,T,R,B");
+    cmd->rect_opt =
+        sub->add_option("--rect", cmd->rect, "columns L..R and rows T..B, all inclusive (default: the whole image)")
+            ->check(RectSyntax())
+            ->type_name("L,T,R,B");
     sub->add_option("--method", cmd->method, "robust, ls or ls-edge")
         ->check(CLI::IsMember({"robust", "ls", "ls-edge"}))
         ->capture_default_str();
@@ -245,11 +246,11 @@ void AddCircleCommand(CLI::App& app, Tool& tool) {
                          ->check(FiniteRange(0.0, 1000.0))
                          ->type_name("S");
     sub->add_flag("--ring", cmd->ring, "measure the inner radius and the ring width around the centre");
-    cmd->robust_opts[0] = sub->add_option("--sample-divisor", cmd->sample_divisor,
-                                          "robust: triples take points count/N apart")
-                              ->check(CLI::Range(1, 1000))
-                              ->type_name("N")
-                              ->capture_default_str();
+    cmd->robust_opts[0] =
+        sub->add_option("--sample-divisor", cmd->sample_divisor, "robust: triples take points count/N apart")
+            ->check(CLI::Range(1, 1000))
+            ->type_name("N")
+            ->capture_default_str();
     cmd->robust_opts[1] = sub->add_option("--center-margin", cmd->center_margin,
                                           "robust: fraction of the rectangle a centre keeps from each side")
                               ->check(FiniteRange(0.0, 0.5))
@@ -269,9 +270,9 @@ void AddCircleCommand(CLI::App& app, Tool& tool) {
                               ->check(FiniteRange(-100.0, 100.0))
                               ->type_name("K")
                               ->capture_default_str();
-    cmd->overlay_opt = sub->add_option("--overlay", cmd->overlay,
-                                       "write an RGB PNG with the rectangle, circle, centre and axes")
-                           ->type_name("OUT.png");
+    cmd->overlay_opt =
+        sub->add_option("--overlay", cmd->overlay, "write an RGB PNG with the rectangle, circle, centre and axes")
+            ->type_name("OUT.png");
     AddOutputOptions(sub, &cmd->output);
     sub->callback([cmd, &tool] { tool.action = [cmd, &tool] { return cmd->Run(tool); }; });
 }

@@ -109,8 +109,7 @@ struct DemoCommand {
         if (vesmar.Get<decltype(VesmarAlloc)>("VesmarAlloc")(&handle, 2, kW, kH) != 1)
             throw ToolError("Vesmar could not create a measurement object", kExitFailure);
         auto* set_param = vesmar.Get<decltype(VesmarSetParam)>("VesmarSetParam");
-        int l = band_roi.left, t = band_roi.top, r = band_roi.right, b = band_roi.bottom, zero = 0, one = 1,
-            both = 2;
+        int l = band_roi.left, t = band_roi.top, r = band_roi.right, b = band_roi.bottom, zero = 0, one = 1, both = 2;
         set_param(handle, VESMAR_PARAM_ROI_TOP_LEFT, &l, &t);
         set_param(handle, VESMAR_PARAM_ROI_BOTTOM_RIGHT, &r, &b);
         set_param(handle, VESMAR_PARAM_ORIENTATION, &zero, nullptr);
@@ -134,8 +133,8 @@ struct DemoCommand {
         lumbro.Get<decltype(SetThreshParam)>("SetThreshParam")(LUMBRO_PARAM_INVERT, &invert);
         lumbro.Get<decltype(SetThreshParam)>("SetThreshParam")(LUMBRO_PARAM_FACTOR, &factor);
         lumbro.Get<decltype(ROIBinarize)>("ROIBinarize")(frame.pixels.data(), binary.pixels.data(), kW, kH,
-                                                          ring_rect.left, ring_rect.top, ring_rect.right + 1,
-                                                          ring_rect.bottom + 1, LUMBRO_METHOD_OTSU);
+                                                         ring_rect.left, ring_rect.top, ring_rect.right + 1,
+                                                         ring_rect.bottom + 1, LUMBRO_METHOD_OTSU);
         int otsu = 0;
         lumbro.Get<decltype(GetThreshParam)>("GetThreshParam")(LUMBRO_PARAM_THRESHOLD, &otsu, nullptr);
         if (json)
@@ -163,8 +162,8 @@ struct DemoCommand {
                 ring_rect, opened.pixels.data(), kW, circle.centerX, circle.centerY, &min_axis, &max_axis);
             row("min axis (Fendral)", min_axis.length, 2 * kRingOuter);
             row("max axis (Fendral)", max_axis.length, 2 * kRingOuter);
-            const size_t rays = 2 * size_t(ring_rect.right - ring_rect.left + 1) +
-                                2 * size_t(ring_rect.bottom - ring_rect.top + 1);
+            const size_t rays =
+                2 * size_t(ring_rect.right - ring_rect.left + 1) + 2 * size_t(ring_rect.bottom - ring_rect.top + 1);
             std::vector<DIAMETER_DATA_STRUCT> rec(rays);
             std::vector<double> lengths;
             const int ni = fendral.GetCxx<decltype(FDV_ComputeInnerRadius)>("FDV_ComputeInnerRadius")(
@@ -186,8 +185,8 @@ struct DemoCommand {
 
         // Ranoke: Sobel edge image of the whole frame.
         GrayImage edges(kW, kH, 0);
-        ranoke.GetCxx<decltype(RNK_Sobel)>("RNK_Sobel")(frame.pixels.data(), edges.pixels.data(),
-                                                        tagRECT{0, 0, kW, kH}, kW, 40);
+        ranoke.GetCxx<decltype(RNK_Sobel)>("RNK_Sobel")(frame.pixels.data(), edges.pixels.data(), tagRECT{0, 0, kW, kH},
+                                                        kW, 40);
         long long edge_pixels = std::count(edges.pixels.begin(), edges.pixels.end(), 255);
         if (json)
             measurements["edge_pixels"] = Record{{"measured", edge_pixels}};
@@ -230,14 +229,14 @@ struct DemoCommand {
 
 void AddDemoCommand(CLI::App& app, Tool& tool) {
     auto cmd = std::make_shared<DemoCommand>();
-    CLI::App* sub = app.add_subcommand(
-        "demo",
-        "Run the suite's typical request on a synthetic frame and write the pictures.\n"
-        "A 640 x 480 frame with a tilted dark band and a white ring: Vesmar measures the band,\n"
-        "Lumbro binarizes the ring (Otsu), Duvlin opens it, Fendral fits it (centre, radius,\n"
-        "axes, inner radius, ring width) and Ranoke makes a Sobel edge image. Each result is\n"
-        "printed beside its true value; frame, intermediate images and an annotated overlay\n"
-        "are written as PNG files.");
+    CLI::App* sub =
+        app.add_subcommand("demo",
+                           "Run the suite's typical request on a synthetic frame and write the pictures.\n"
+                           "A 640 x 480 frame with a tilted dark band and a white ring: Vesmar measures the band,\n"
+                           "Lumbro binarizes the ring (Otsu), Duvlin opens it, Fendral fits it (centre, radius,\n"
+                           "axes, inner radius, ring width) and Ranoke makes a Sobel edge image. Each result is\n"
+                           "printed beside its true value; frame, intermediate images and an annotated overlay\n"
+                           "are written as PNG files.");
     sub->add_option("--out", cmd->out, "folder for the pictures (created if missing)")
         ->type_name("DIR")
         ->capture_default_str();

@@ -27,9 +27,7 @@ namespace visiontool {
 
 namespace {
 
-int DirectionCode(const std::string& d) {
-    return d == "down" ? 0 : d == "up" ? 1 : d == "right" ? 2 : 3;
-}
+int DirectionCode(const std::string& d) { return d == "down" ? 0 : d == "up" ? 1 : d == "right" ? 2 : 3; }
 
 struct EdgesCommand {
     std::vector<std::string> images;
@@ -136,13 +134,13 @@ struct EdgesCommand {
 
 void AddEdgesCommand(CLI::App& app, Tool& tool) {
     auto cmd = std::make_shared<EdgesCommand>();
-    CLI::App* sub = app.add_subcommand(
-        "edges",
-        "Edge points in a rectangle with Ranoke, optionally fitted by Fendral.\n"
-        "Find the first edge point on every column (down, up) or row (right, left) of a\n"
-        "rectangle with Ranoke, and optionally fit a line or a circle to the points with\n"
-        "Fendral. gradient: central difference above T; sobel: Sobel strength / 4 above T;\n"
-        "binary: first pixel at or above the gray level T.");
+    CLI::App* sub =
+        app.add_subcommand("edges",
+                           "Edge points in a rectangle with Ranoke, optionally fitted by Fendral.\n"
+                           "Find the first edge point on every column (down, up) or row (right, left) of a\n"
+                           "rectangle with Ranoke, and optionally fit a line or a circle to the points with\n"
+                           "Fendral. gradient: central difference above T; sobel: Sobel strength / 4 above T;\n"
+                           "binary: first pixel at or above the gray level T.");
     sub->add_option("images", cmd->images, "input images or folders")->required()->type_name("IMAGE");
     sub->add_option("--rect", cmd->rect, "columns L..R and rows T..B, all inclusive (inside the image)")
         ->required()

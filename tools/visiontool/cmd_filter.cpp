@@ -59,14 +59,19 @@ const std::vector<FilterOp>& Ops() {
         {"vert-edge", "vertical-difference edge image, threshold T (--rect)", {"--threshold"}, {"--rect"}},
         {"robert", "Roberts cross edge image, threshold T (--rect)", {"--threshold"}, {"--rect"}},
         {"horiz-gradient", "vertical-difference edge image of the whole image, threshold T", {"--threshold"}, {}},
-        {"binarize", "255 where the value is at or above T (--below: at or below), else 0", {"--threshold"},
+        {"binarize",
+         "255 where the value is at or above T (--below: at or below), else 0",
+         {"--threshold"},
          {"--below"}},
         {"thin", "thinning of the white (255) objects until nothing changes (--rect)", {}, {"--rect"}},
         {"thin-once", "one thinning iteration (--rect)", {}, {"--rect"}},
         {"rotate", "rotation by D degrees counter-clockwise about the centre", {"--degrees"}, {}},
         {"zoom", "bilinear zoom in by integer factors XxY", {"--factor"}, {}},
-        {"zoom-out", "zoom out: keep every X-th column and Y-th row (columns after the last whole\n"
-                     "    step of X are left out)", {"--step"}, {}},
+        {"zoom-out",
+         "zoom out: keep every X-th column and Y-th row (columns after the last whole\n"
+         "    step of X are left out)",
+         {"--step"},
+         {}},
         {"fill", "replace the runs of value --from that touch the border by --to", {"--from", "--to"}, {}},
     };
     return ops;
@@ -91,8 +96,8 @@ void CheckThinningRect(const tagRECT& r, const GrayImage& image) {
     CheckRectInImage(r, image, RectBounds::kRightBottomExclusive, "--rect");
     if (r.left < 1 || r.top < 1 || r.right > image.width - 1 || r.bottom > image.height - 1)
         throw ToolError("--rect " + RectText(r) + ": thinning reads one pixel around the rectangle, so it needs " +
-                        "1 <= L < R <= " + std::to_string(image.width - 1) + " and 1 <= T < B <= " +
-                        std::to_string(image.height - 1) + " in the " + SizeText(image));
+                        "1 <= L < R <= " + std::to_string(image.width - 1) +
+                        " and 1 <= T < B <= " + std::to_string(image.height - 1) + " in the " + SizeText(image));
 }
 
 struct FilterCommand {
@@ -113,8 +118,7 @@ struct FilterCommand {
     int Run(Tool& tool) {
         const FilterOp& m = FindOp(op);
         for (CLI::Option* o : params) {
-            if (*o && !m.Takes(o->get_name()))
-                throw ToolError(o->get_name() + " does not apply to --op " + m.name);
+            if (*o && !m.Takes(o->get_name())) throw ToolError(o->get_name() + " does not apply to --op " + m.name);
             if (!*o && m.options.count(o->get_name()))
                 throw ToolError(std::string("--op ") + m.name + " needs " + o->get_name());
         }
@@ -131,10 +135,14 @@ struct FilterCommand {
         using Run = std::function<void(GrayImage&, GrayImage&, const tagRECT&)>;
         Run run;
         auto whole = [](auto* f) {
-            return Run([f](GrayImage& s, GrayImage& d, const tagRECT&) { f(s.pixels.data(), d.pixels.data(), s.width, s.height); });
+            return Run([f](GrayImage& s, GrayImage& d, const tagRECT&) {
+                f(s.pixels.data(), d.pixels.data(), s.width, s.height);
+            });
         };
         auto filter = [](auto* f) {
-            return Run([f](GrayImage& s, GrayImage& d, const tagRECT&) { f(s.pixels.data(), s.width, s.height, d.pixels.data()); });
+            return Run([f](GrayImage& s, GrayImage& d, const tagRECT&) {
+                f(s.pixels.data(), s.width, s.height, d.pixels.data());
+            });
         };
         auto in_rect = [this](auto* f) {
             return Run([f, this](GrayImage& s, GrayImage& d, const tagRECT& r) {
@@ -144,7 +152,9 @@ struct FilterCommand {
         };
         if (name == "box") {
             auto* f = rnk.GetCxx<decltype(RNK_Smoothing)>("RNK_Smoothing");
-            run = [f, this](GrayImage& s, GrayImage& d, const tagRECT&) { f(s.pixels.data(), d.pixels.data(), s.width, s.height, radius); };
+            run = [f, this](GrayImage& s, GrayImage& d, const tagRECT&) {
+                f(s.pixels.data(), d.pixels.data(), s.width, s.height, radius);
+            };
         } else if (name == "binomial") {
             run = whole(rnk.GetCxx<decltype(RNK_SmoothingII)>("RNK_SmoothingII"));
         } else if (name == "weighted5x5") {
@@ -161,7 +171,9 @@ struct FilterCommand {
             run = whole(rnk.GetCxx<decltype(RNK_Sharpen3)>("RNK_Sharpen3"));
         } else if (name == "sharpen4") {
             auto* f = rnk.GetCxx<decltype(RNK_Sharpen4)>("RNK_Sharpen4");
-            run = [f, this](GrayImage& s, GrayImage& d, const tagRECT&) { f(s.pixels.data(), d.pixels.data(), s.width, s.height, amount); };
+            run = [f, this](GrayImage& s, GrayImage& d, const tagRECT&) {
+                f(s.pixels.data(), d.pixels.data(), s.width, s.height, amount);
+            };
         } else if (name == "equalize") {
             run = whole(rnk.GetCxx<decltype(RNK_HistogramEqualize)>("RNK_HistogramEqualize"));
         } else if (name == "sobel") {
@@ -184,8 +196,8 @@ struct FilterCommand {
                 f(s.pixels.data(), d.pixels.data(), s.width, s.height, below ? 0 : 1, threshold);
             };
         } else if (thinning && has_rect) {
-            auto* f = rnk.GetCxx<decltype(RNK_ThinningWithDeutschAlgorithmInRect)>(
-                "RNK_ThinningWithDeutschAlgorithmInRect");
+            auto* f =
+                rnk.GetCxx<decltype(RNK_ThinningWithDeutschAlgorithmInRect)>("RNK_ThinningWithDeutschAlgorithmInRect");
             const int mode = name == "thin-once" ? 1 : 0;
             run = [f, mode](GrayImage& s, GrayImage& d, const tagRECT& r) {
                 GrayImage work = s;  // the library thins its source in place
@@ -200,7 +212,9 @@ struct FilterCommand {
             };
         } else if (name == "rotate") {
             auto* f = rnk.GetCxx<decltype(RNK_Rotate)>("RNK_Rotate");
-            run = [f, this](GrayImage& s, GrayImage& d, const tagRECT&) { f(s.pixels.data(), d.pixels.data(), s.width, s.height, degrees); };
+            run = [f, this](GrayImage& s, GrayImage& d, const tagRECT&) {
+                f(s.pixels.data(), d.pixels.data(), s.width, s.height, degrees);
+            };
         } else if (name == "zoom") {
             auto* f = rnk.GetCxx<decltype(RNK_ZoomImageBilinear)>("RNK_ZoomImageBilinear");
             run = [f, zf](GrayImage& s, GrayImage& d, const tagRECT&) {
@@ -217,8 +231,7 @@ struct FilterCommand {
                 GrayImage src = s;
                 if (used != s.width) {
                     src = GrayImage(used, s.height);
-                    for (int y = 0; y < s.height; ++y)
-                        std::copy_n(&s.at(0, y), size_t(used), &src.at(0, y));
+                    for (int y = 0; y < s.height; ++y) std::copy_n(&s.at(0, y), size_t(used), &src.at(0, y));
                 }
                 d = GrayImage(used / zs.width, (s.height + zs.height - 1) / zs.height);
                 f(src.pixels.data(), src.width, src.height, d.pixels.data(), zs.width, zs.height);
@@ -293,10 +306,9 @@ void AddFilterCommand(CLI::App& app, Tool& tool) {
     cmd->params.push_back(sub->add_option("--radius", cmd->radius, "box: radius (1..100)")->check(CLI::Range(1, 100)));
     cmd->params.push_back(
         sub->add_option("--amount", cmd->amount, "sharpen4: amount")->check(FiniteRange(-100.0, 100.0)));
-    cmd->params.push_back(
-        sub->add_option("--threshold", cmd->threshold, "edge images, binarize: threshold (0..1020)")->check(CLI::Range(0, 1020)));
-    cmd->params.push_back(
-        sub->add_flag("--below", cmd->below, "binarize: 255 where the value is at or below T"));
+    cmd->params.push_back(sub->add_option("--threshold", cmd->threshold, "edge images, binarize: threshold (0..1020)")
+                              ->check(CLI::Range(0, 1020)));
+    cmd->params.push_back(sub->add_flag("--below", cmd->below, "binarize: 255 where the value is at or below T"));
     cmd->params.push_back(sub->add_option("--rect", cmd->rect,
                                           "edge images, thinning: the rectangle the operator is given; it reads\n"
                                           "columns L..R-1 and rows T..B-1 and writes the pixels one inside them\n"

@@ -152,12 +152,24 @@ struct MorphCommand {
             unsigned char* dst = result.pixels.data();
             int rc = 0;
             switch (m.kind) {
-                case OpKind::kDilate: rc = dilate(src, dst); break;
-                case OpKind::kErode: rc = erode(src, dst); break;
-                case OpKind::kOpen: rc = open(src, dst, count); break;
-                case OpKind::kClose: rc = close(src, dst, count); break;
-                case OpKind::kTopHat: rc = tophat(src, dst); break;
-                case OpKind::kGradient: rc = gradient(m.code, src, dst); break;
+                case OpKind::kDilate:
+                    rc = dilate(src, dst);
+                    break;
+                case OpKind::kErode:
+                    rc = erode(src, dst);
+                    break;
+                case OpKind::kOpen:
+                    rc = open(src, dst, count);
+                    break;
+                case OpKind::kClose:
+                    rc = close(src, dst, count);
+                    break;
+                case OpKind::kTopHat:
+                    rc = tophat(src, dst);
+                    break;
+                case OpKind::kGradient:
+                    rc = gradient(m.code, src, dst);
+                    break;
                 case OpKind::kSet:
                     rc = set_op(m.code, src, b.pixels.data(), dst);
                     if (m.code == DUVLIN_SET_COMPLEMENT) result = b;  // the complement is written into b
@@ -199,14 +211,14 @@ struct MorphCommand {
 
 void AddMorphCommand(CLI::App& app, Tool& tool) {
     auto cmd = std::make_shared<MorphCommand>();
-    CLI::App* sub = app.add_subcommand(
-        "morph",
-        "Morphology and set operations with Duvlin.\n"
-        "Morphology with Duvlin: dilate, erode, open, close, tophat (input without its opening),\n"
-        "outer / inner / gradient (the layer outside, inside, or both around objects), and the\n"
-        "set operations union (max), intersection (min), complement (255 - v) and difference\n"
-        "(IN without --with). Binary mode works on the --foreground value; --gray uses max-plus\n"
-        "and min-minus with the element values. Pixels outside --roi keep their values.");
+    CLI::App* sub =
+        app.add_subcommand("morph",
+                           "Morphology and set operations with Duvlin.\n"
+                           "Morphology with Duvlin: dilate, erode, open, close, tophat (input without its opening),\n"
+                           "outer / inner / gradient (the layer outside, inside, or both around objects), and the\n"
+                           "set operations union (max), intersection (min), complement (255 - v) and difference\n"
+                           "(IN without --with). Binary mode works on the --foreground value; --gray uses max-plus\n"
+                           "and min-minus with the element values. Pixels outside --roi keep their values.");
     sub->add_option("files", cmd->paths, "IN [IN...] OUT: input images or folders, then the output image or folder")
         ->required()
         ->type_name("PATH");
@@ -228,12 +240,13 @@ void AddMorphCommand(CLI::App& app, Tool& tool) {
     cmd->bg_opt = sub->add_option("--background", cmd->background, "binary: value erosion writes (default 0)")
                       ->check(CLI::Range(0, 255))
                       ->type_name("V");
-    cmd->with_opt = sub->add_option("--with", cmd->with, "union, intersection, difference: the second image (same size)")
-                        ->type_name("IMAGE");
-    cmd->roi_opt = sub->add_option("--roi", cmd->roi,
-                                   "work only on columns L..R and rows T..B, all inclusive (inside the image)")
-                       ->check(RectSyntax())
-                       ->type_name("L,T,R,B");
+    cmd->with_opt =
+        sub->add_option("--with", cmd->with, "union, intersection, difference: the second image (same size)")
+            ->type_name("IMAGE");
+    cmd->roi_opt =
+        sub->add_option("--roi", cmd->roi, "work only on columns L..R and rows T..B, all inclusive (inside the image)")
+            ->check(RectSyntax())
+            ->type_name("L,T,R,B");
     AddOutputOptions(sub, &cmd->output);
     sub->callback([cmd, &tool] { tool.action = [cmd, &tool] { return cmd->Run(tool); }; });
 }

@@ -26,15 +26,13 @@ namespace {
 struct Method {
     const char* name;
     int id;
-    bool selects;     // picks its threshold from the histogram
+    bool selects;  // picks its threshold from the histogram
     bool uses_factor;
 };
 
 constexpr Method kMethods[] = {
-    {"logvar", LUMBRO_METHOD_LOG_VARIANCE, true, false},
-    {"otsu", LUMBRO_METHOD_OTSU, true, true},
-    {"fixed", LUMBRO_METHOD_FIXED, false, false},
-    {"quantized", LUMBRO_METHOD_QUANTIZED, false, false},
+    {"logvar", LUMBRO_METHOD_LOG_VARIANCE, true, false},  {"otsu", LUMBRO_METHOD_OTSU, true, true},
+    {"fixed", LUMBRO_METHOD_FIXED, false, false},         {"quantized", LUMBRO_METHOD_QUANTIZED, false, false},
     {"intermeans", LUMBRO_METHOD_INTERMEANS, true, true},
 };
 
@@ -59,13 +57,11 @@ struct ThresholdCommand {
     CLI::Option* roi_opt = nullptr;
 
     void CheckOptions(const Method& m) const {
-        if (!m.selects && !*threshold_opt)
-            throw ToolError(std::string("--method ") + m.name + " needs --threshold T");
+        if (!m.selects && !*threshold_opt) throw ToolError(std::string("--method ") + m.name + " needs --threshold T");
         if (m.selects && *threshold_opt)
             throw ToolError(std::string("--threshold applies to --method fixed or quantized only; ") + m.name +
                             " selects its own threshold");
-        if (!m.uses_factor && *factor_opt)
-            throw ToolError("--factor applies to --method otsu or intermeans only");
+        if (!m.uses_factor && *factor_opt) throw ToolError("--factor applies to --method otsu or intermeans only");
         if (m.id != LUMBRO_METHOD_QUANTIZED && *shift_opt)
             throw ToolError("--shift applies to --method quantized only");
     }
@@ -102,13 +98,13 @@ struct ThresholdCommand {
 
             // Pixels outside the rectangle keep their gray values.
             GrayImage result = image;
-            const int rc = *roi_opt ? roi_binarize(image.pixels.data(), result.pixels.data(), image.width,
-                                                   image.height, r.left, r.top, r.right, r.bottom, m.id)
-                                    : global_binarize(image.pixels.data(), result.pixels.data(), image.width,
-                                                      image.height, m.id);
-            if (rc != 1) throw ToolError(in + ": Lumbro refused the binarization (result " +
-                                             std::to_string(rc) + ")",
-                                         kExitFailure);
+            const int rc =
+                *roi_opt ? roi_binarize(image.pixels.data(), result.pixels.data(), image.width, image.height, r.left,
+                                        r.top, r.right, r.bottom, m.id)
+                         : global_binarize(image.pixels.data(), result.pixels.data(), image.width, image.height, m.id);
+            if (rc != 1)
+                throw ToolError(in + ": Lumbro refused the binarization (result " + std::to_string(rc) + ")",
+                                kExitFailure);
             int applied = 0;
             get_param(LUMBRO_PARAM_THRESHOLD, &applied, nullptr);
 
@@ -141,13 +137,13 @@ struct ThresholdCommand {
 
 void AddThresholdCommand(CLI::App& app, Tool& tool) {
     auto cmd = std::make_shared<ThresholdCommand>();
-    CLI::App* sub = app.add_subcommand(
-        "threshold",
-        "Binarize images with Lumbro and print the applied threshold.\n"
-        "Binarize images (or a rectangle of them) with Lumbro and print the applied threshold.\n"
-        "Pixels at or above the threshold become 255, the others 0 (--invert: at or below).\n"
-        "With --roi only that rectangle is binarized; the rest keeps its gray values.\n"
-        "Several inputs or folders are written into the folder OUT under their own names.");
+    CLI::App* sub =
+        app.add_subcommand("threshold",
+                           "Binarize images with Lumbro and print the applied threshold.\n"
+                           "Binarize images (or a rectangle of them) with Lumbro and print the applied threshold.\n"
+                           "Pixels at or above the threshold become 255, the others 0 (--invert: at or below).\n"
+                           "With --roi only that rectangle is binarized; the rest keeps its gray values.\n"
+                           "Several inputs or folders are written into the folder OUT under their own names.");
     sub->add_option("files", cmd->paths, "IN [IN...] OUT: input images or folders, then the output image or folder")
         ->required()
         ->type_name("PATH");
@@ -169,8 +165,7 @@ void AddThresholdCommand(CLI::App& app, Tool& tool) {
     cmd->shift_opt = sub->add_option("--shift", cmd->shift, "quantized: number of low bits cleared (0..7)")
                          ->check(CLI::Range(0, 7))
                          ->type_name("S");
-    cmd->roi_opt = sub->add_option("--roi", cmd->roi,
-                                   "binarize only columns L..R-1 and rows T..B-1 (inside the image)")
+    cmd->roi_opt = sub->add_option("--roi", cmd->roi, "binarize only columns L..R-1 and rows T..B-1 (inside the image)")
                        ->check(RectSyntax())
                        ->type_name("L,T,R,B");
     AddOutputOptions(sub, &cmd->output);

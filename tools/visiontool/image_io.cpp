@@ -53,7 +53,7 @@ void CheckSize(const std::string& path, long long w, long long h) {
 // A temporary file beside `path`; Commit() renames it over `path`, and an
 // uncommitted one is removed.
 class AtomicOutput {
-public:
+  public:
     explicit AtomicOutput(const std::string& path) : path_(path) {
         size_t slash = path.find_last_of('/');
         std::string dir = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
@@ -95,7 +95,7 @@ public:
         committed_ = true;
     }
 
-private:
+  private:
     std::string path_, temp_;
     FILE* file_ = nullptr;
     bool committed_ = false;
@@ -106,7 +106,7 @@ private:
 // The PGM header: magic, width, height, maxval, separated by white space and
 // '#' comments running to the end of the line.
 class PgmScanner {
-public:
+  public:
     PgmScanner(const std::vector<uint8_t>& data, size_t pos) : d_(data), pos_(pos) {}
     void SkipSpaceAndComments() {
         while (pos_ < d_.size()) {
@@ -137,7 +137,7 @@ public:
     }
     size_t pos() const { return pos_; }
 
-private:
+  private:
     const std::vector<uint8_t>& d_;
     size_t pos_;
 };
@@ -145,16 +145,14 @@ private:
 GrayImage ReadPgm(const std::string& path, const std::vector<uint8_t>& data) {
     const char kind = char(data[1]);
     if (kind != '2' && kind != '5')
-        throw ToolError(path + ": PNM type P" + std::string(1, kind) +
-                            " is not supported (only gray PGM, P2 and P5)",
+        throw ToolError(path + ": PNM type P" + std::string(1, kind) + " is not supported (only gray PGM, P2 and P5)",
                         kExitFailure);
     PgmScanner s(data, 2);
     long long w = 0, h = 0, maxval = 0;
     if (!s.Number(&w) || !s.Number(&h) || !s.Number(&maxval))
         throw ToolError(path + ": truncated or corrupt PGM header", kExitFailure);
     if (maxval != 255)
-        throw ToolError(path + ": PGM maxval " + std::to_string(maxval) + " is not supported (only 255)",
-                        kExitFailure);
+        throw ToolError(path + ": PGM maxval " + std::to_string(maxval) + " is not supported (only 255)", kExitFailure);
     CheckSize(path, w, h);
     GrayImage img{int(w), int(h)};
     const size_t n = img.pixels.size();
@@ -165,9 +163,9 @@ GrayImage ReadPgm(const std::string& path, const std::vector<uint8_t>& data) {
         ++start;  // the single white-space byte after maxval
         size_t have = data.size() - start;
         if (have < n)
-            throw ToolError(path + ": truncated PGM: " + std::to_string(have) + " of " + std::to_string(n) +
-                                " pixel bytes present",
-                            kExitFailure);
+            throw ToolError(
+                path + ": truncated PGM: " + std::to_string(have) + " of " + std::to_string(n) + " pixel bytes present",
+                kExitFailure);
         std::copy(data.begin() + long(start), data.begin() + long(start + n), img.pixels.begin());
         return img;
     }
@@ -205,8 +203,8 @@ struct PngState {
     png_structp png = nullptr;
     png_infop info = nullptr;
     FILE* file = nullptr;
-    std::string error;      // libpng's message, or a format refusal
-    bool refused = false;   // a valid PNG in a format the tool does not read
+    std::string error;     // libpng's message, or a format refusal
+    bool refused = false;  // a valid PNG in a format the tool does not read
     png_uint_32 width = 0, height = 0;
     int depth = 0, color = 0;
     std::vector<uint8_t> raw;
@@ -223,8 +221,7 @@ void PngWarningHandler(png_structp, png_const_charp) {}
 
 std::string PngFormatProblem(int color, int depth) {
     if (color == PNG_COLOR_TYPE_PALETTE) return "palette PNG is not supported (only 8-bit gray, RGB or RGBA)";
-    if (depth != 8)
-        return std::to_string(depth) + "-bit PNG is not supported (only 8-bit gray, RGB or RGBA)";
+    if (depth != 8) return std::to_string(depth) + "-bit PNG is not supported (only 8-bit gray, RGB or RGBA)";
     if (color != PNG_COLOR_TYPE_GRAY && color != PNG_COLOR_TYPE_GRAY_ALPHA && color != PNG_COLOR_TYPE_RGB &&
         color != PNG_COLOR_TYPE_RGB_ALPHA)
         return "PNG colour type " + std::to_string(color) + " is not supported";
@@ -238,8 +235,7 @@ bool ReadPngRows(PngState* st) {
     png_set_user_limits(st->png, kMaxImageSide, kMaxImageSide);
     png_read_info(st->png, st->info);
     int interlace = 0;
-    png_get_IHDR(st->png, st->info, &st->width, &st->height, &st->depth, &st->color, &interlace, nullptr,
-                 nullptr);
+    png_get_IHDR(st->png, st->info, &st->width, &st->height, &st->depth, &st->color, &interlace, nullptr, nullptr);
     std::string problem = PngFormatProblem(st->color, st->depth);
     if (!problem.empty()) {
         st->error = problem;
@@ -247,8 +243,8 @@ bool ReadPngRows(PngState* st) {
         return false;
     }
     if ((unsigned long long)st->width * st->height > INT_MAX) {
-        st->error = "image of " + std::to_string(st->width) + " x " + std::to_string(st->height) +
-                    " pixels is too large";
+        st->error =
+            "image of " + std::to_string(st->width) + " x " + std::to_string(st->height) + " pixels is too large";
         st->refused = true;
         return false;
     }
@@ -280,23 +276,21 @@ GrayImage ReadPng(const std::string& path, FILE* f) {
     }
     CheckSize(path, st.width, st.height);
     GrayImage img{int(st.width), int(st.height)};
-    const int channels = st.color == PNG_COLOR_TYPE_GRAY ? 1
+    const int channels = st.color == PNG_COLOR_TYPE_GRAY         ? 1
                          : st.color == PNG_COLOR_TYPE_GRAY_ALPHA ? 2
-                         : st.color == PNG_COLOR_TYPE_RGB ? 3
-                                                           : 4;
+                         : st.color == PNG_COLOR_TYPE_RGB        ? 3
+                                                                 : 4;
     const size_t n = img.pixels.size();
     const uint8_t* p = st.raw.data();
-    for (size_t i = 0; i < n; ++i, p += channels)
-        img.pixels[i] = channels >= 3 ? Luma(p[0], p[1], p[2]) : p[0];
+    for (size_t i = 0; i < n; ++i, p += channels) img.pixels[i] = channels >= 3 ? Luma(p[0], p[1], p[2]) : p[0];
     return img;
 }
 
 bool WritePngRows(PngState* st, int channels) {
     if (setjmp(png_jmpbuf(st->png))) return false;
     png_init_io(st->png, st->file);
-    png_set_IHDR(st->png, st->info, st->width, st->height, 8,
-                 channels == 1 ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(st->png, st->info, st->width, st->height, 8, channels == 1 ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(st->png, st->info);
     png_write_image(st->png, st->rows.data());
     png_write_end(st->png, nullptr);
@@ -316,8 +310,8 @@ void WritePng(const std::string& path, const uint8_t* pixels, int width, int hei
     if (st.png) st.info = png_create_info_struct(st.png);
     bool ok = st.png && st.info && WritePngRows(&st, channels);
     png_destroy_write_struct(&st.png, &st.info);
-    if (!ok) throw ToolError("cannot write " + path + ": " + (st.error.empty() ? "out of memory" : st.error),
-                             kExitFailure);
+    if (!ok)
+        throw ToolError("cannot write " + path + ": " + (st.error.empty() ? "out of memory" : st.error), kExitFailure);
     out.Commit();
 }
 

@@ -24,7 +24,7 @@ namespace visiontool {
 
 // One opened library; Get/GetCxx throw ToolError for a missing export.
 class Library {
-public:
+  public:
     explicit Library(const std::string& path);
     const std::string& Path() const { return lib_.Path(); }
 
@@ -45,12 +45,12 @@ public:
         }
     }
 
-private:
+  private:
     vision_host::LoadedLibrary lib_;
 };
 
 class Libraries {
-public:
+  public:
     // The folder the libraries are loaded from; empty means the default.
     void SetDirectory(const std::string& dir) { dir_ = dir; }
     std::string Directory() const;
@@ -58,7 +58,7 @@ public:
     // lib<name>.so from Directory(), opened once.
     const Library& Open(const std::string& name);
 
-private:
+  private:
     std::string dir_;
     std::map<std::string, std::unique_ptr<Library>> open_;
 };

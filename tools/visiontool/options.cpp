@@ -118,8 +118,8 @@ void CheckRectInImage(const tagRECT& r, const GrayImage& image, RectBounds bound
         if (r.right < r.left || r.bottom < r.top)
             throw ToolError(where + " is empty (right must not be below left, nor bottom below top)");
         if (r.left < 0 || r.top < 0 || r.right >= w || r.bottom >= h)
-            throw ToolError(where + " lies outside the " + size + " (need 0 <= L <= R <= " +
-                            std::to_string(w - 1) + " and 0 <= T <= B <= " + std::to_string(h - 1) + ")");
+            throw ToolError(where + " lies outside the " + size + " (need 0 <= L <= R <= " + std::to_string(w - 1) +
+                            " and 0 <= T <= B <= " + std::to_string(h - 1) + ")");
     }
 }
 

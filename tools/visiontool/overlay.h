@@ -27,7 +27,7 @@ constexpr Colour kCyan{30, 210, 220};
 constexpr Colour kMagenta{220, 60, 220};
 
 class Overlay {
-public:
+  public:
     explicit Overlay(const GrayImage& gray);
 
     void Point(int x, int y, Colour c);
@@ -41,7 +41,7 @@ public:
     const RgbImage& image() const { return rgb_; }
     void Save(const std::string& path) const { WriteRgbPng(path, rgb_); }
 
-private:
+  private:
     RgbImage rgb_;
 };
 

@@ -15,24 +15,24 @@ namespace visiontool {
 
 enum ExitCode : int {
     kExitOk = 0,
-    kExitFailure = 1,    // a file could not be read or written, a library is missing or failed
-    kExitBadInput = 2,   // the command line or the input does not fit the operation
+    kExitFailure = 1,   // a file could not be read or written, a library is missing or failed
+    kExitBadInput = 2,  // the command line or the input does not fit the operation
 };
 
 class ToolError : public std::runtime_error {
-public:
+  public:
     explicit ToolError(const std::string& message, int code = kExitBadInput)
         : std::runtime_error(message), code_(code) {}
     int code() const { return code_; }
 
-private:
+  private:
     int code_;
 };
 
 // A library or one of its exports could not be loaded: no image can be
 // processed, so a run over several images ends at once.
 class LibraryError : public ToolError {
-public:
+  public:
     explicit LibraryError(const std::string& message) : ToolError(message, kExitFailure) {}
 };
 

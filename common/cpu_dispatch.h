@@ -1,0 +1,62 @@
+/*
+ * cpu_dispatch.h - the one choice of vector path for a library's kernels.
+ *
+ * The widest instruction set the processor offers is read once, by a static
+ * initializer that runs while the library is loaded, before any export can
+ * be called. Every library that includes this header keeps its own copy of
+ * the choice (hidden visibility), and calls only ever read it, so concurrent
+ * calls never race on it and no lock or atomic is needed. A kernel with a
+ * vector form asks VectorLevelIs(...) and otherwise runs its portable form,
+ * which is correct on any processor.
+ *
+ * Tests may lower the level with LimitVectorLevel (never above what the
+ * processor has) to hold every form of a kernel to its reference in one
+ * program; nothing in a library calls it.
+ */
+#pragma once
+
+namespace vision {
+
+// Ordered: a level includes every level below it.
+enum class VectorLevel : int {
+    kPortable = 0,  // plain C++ (SSE2 on x86-64 by the compiler's default)
+    kSse41 = 1,
+    kAvx2 = 2,  // AVX2 with FMA-free arithmetic (contraction is off everywhere)
+};
+
+namespace cpu_detail {
+
+inline VectorLevel DetectVectorLevel() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2")) return VectorLevel::kAvx2;
+    if (__builtin_cpu_supports("sse4.1")) return VectorLevel::kSse41;
+#endif
+    return VectorLevel::kPortable;
+}
+
+// Zero-initialized (kPortable) before the initializer runs, so a read that
+// came earlier could only pick the portable form.
+inline const VectorLevel detected = DetectVectorLevel();
+inline VectorLevel selected = detected;
+
+}  // namespace cpu_detail
+
+// The level the library's kernels use.
+inline VectorLevel CurrentVectorLevel() { return cpu_detail::selected; }
+
+// True when kernels may use instructions of `level`.
+inline bool VectorLevelIs(VectorLevel level) {
+    return static_cast<int>(cpu_detail::selected) >= static_cast<int>(level);
+}
+
+// For tests: use at most `level` from now on (clamped to what the processor
+// has); returns the level in force before. Not for concurrent use.
+inline VectorLevel LimitVectorLevel(VectorLevel level) {
+    const VectorLevel before = cpu_detail::selected;
+    cpu_detail::selected =
+        static_cast<int>(level) < static_cast<int>(cpu_detail::detected) ? level : cpu_detail::detected;
+    return before;
+}
+
+}  // namespace vision
