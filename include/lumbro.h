@@ -41,16 +41,20 @@
  * @ingroup lumbro
  * @brief The parameter ids and the two exports that set and read them.
  *
- * | id | parameter | SetThreshParam reads | GetThreshParam writes | at load |
- * |----|-----------|----------------------|------------------------|---------|
- * | 0 | threshold (any int; outside 0..255 the result is uniform) | one int32 | one int32 to out1 | 0 |
- * | 1 | invert: 0 makes g >= threshold 255, other g <= threshold | one int32 | one int32 to out1 | 0 |
- * | 2 | size of the last binarization call | refused (0) | width to out1, height to out2 (int32 each) | 0, 0 |
- * | 3 | histogram of the last method-0 selection | refused (0) | 256 int32 (1024 bytes) to out1; a count beyond the
- * int32 range reads INT32_MAX | zeros | | 4 | probabilities of that histogram (count / pixels counted) | refused (0) |
- * 256 double (2048 bytes) to out1 | zeros | | 5 | factor that adjusts the thresholds of methods 1 and 4 | one double |
- * one double to out1 | 0.0 | | 6 | shift: low bits method 3 clears (taken modulo 32) | one int32 | one int32 to out1 |
- * 0 |
+ * | id | parameter | SetThreshParam reads | GetThreshParam writes to out1 (out2) | at load |
+ * |----|-----------|----------------------|---------------------------------------|---------|
+ * | 0 | threshold (any int) | one int32 | one int32 | 0 |
+ * | 1 | invert (polarity) | one int32 | one int32 | 0 |
+ * | 2 | size of the last binarization | refused | width (height to out2), int32 each | 0, 0 |
+ * | 3 | histogram of the last method-0 selection | refused | 256 int32 (1024 bytes) | zeros |
+ * | 4 | probabilities of that histogram | refused | 256 double (2048 bytes) | zeros |
+ * | 5 | factor of methods 1 and 4 | one double | one double | 0.0 |
+ * | 6 | shift of method 3 (taken modulo 32) | one int32 | one int32 | 0 |
+ *
+ * A threshold outside 0..255 makes every result uniform. Invert 0 makes
+ * g >= threshold 255, any other value g <= threshold. A histogram count
+ * beyond the int32 range reads INT32_MAX; the probabilities are the full
+ * counts over the number of pixels counted.
  *
  * After a binarization by method 0, 1 or 4, id 0 reads the threshold that was
  * applied (after the factor of methods 1 and 4); the next method-2 or -3
@@ -84,16 +88,23 @@
  * @ingroup lumbro
  * @brief GlobalBinarize and ROIBinarize and their five methods.
  *
- * | method | threshold compared with each pixel |
- * |--------|------------------------------------|
- * | 0 log-variance | the split of smallest positive log-variance criterion (larger split on ties; 0 when none
- * qualifies); stored in the threshold; also fills the histogram and probability tables (ids 3, 4) | | 1 Otsu | the
- * split of largest between-class variance (larger split on ties; a single gray value selects -2, two gray values a < b
- * select (a + b) / 2), adjusted by the factor, stored in the threshold | | 2 fixed | the stored threshold | | 3
- * quantized | the stored threshold, compared with q = the pixel with its `shift % 32` low bits cleared (shifts 8..31
- * give q = 0); q is written to the target first, then replaced by 255 or 0 | | 4 intermeans | the iterative mean of the
- * two class means (started at the rounded-down mean, ended when it repeats), adjusted by the factor, stored in the
- * threshold | | other | nothing is selected or written (the result is still 1) |
+ * | method | threshold compared with each pixel g |
+ * |--------|--------------------------------------|
+ * | 0 log-variance | selected, stored in the threshold; fills the tables of ids 3 and 4 |
+ * | 1 Otsu | selected, adjusted by the factor, stored in the threshold |
+ * | 2 fixed | the stored threshold |
+ * | 3 quantized | the stored threshold, compared with g with its low bits cleared |
+ * | 4 intermeans | selected, adjusted by the factor, stored in the threshold |
+ * | other | none: nothing is selected or written (the result is still 1) |
+ *
+ * Method 0 takes the split of smallest positive log-variance criterion (the
+ * larger split on ties, 0 when none qualifies). Method 1 takes the split of
+ * largest between-class variance (the larger on ties); a single gray value
+ * selects -2 and two gray values a < b select (a + b) / 2. Method 4 starts at
+ * the rounded-down mean and repeats the mean of the two class means until a
+ * value comes round again. Method 3 clears the `shift % 32` low bits
+ * (shifts 8..31 give 0), writes that value q to the target and then replaces
+ * it by 255 or 0; it does not change the stored threshold.
  *
  * Rule: the target pixel becomes 255 when invert is 0 and g >= threshold, or
  * when invert is not 0 and g <= threshold; else 0 (signed comparison, so a
