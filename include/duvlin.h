@@ -55,14 +55,17 @@
  * |----|----------------|----------------|---------|
  * | 0 | width = *a, height = *b | *a = width, *b = height | 0, 0 |
  * | 1 | element columns = *a, rows = *b (no rebuild) | *a = columns, *b = rows | 0, 0 |
- * | 2 | b null -1, c null -2; load *a x *b values from the array c | b null -1, c null -2; copy into the array a | none
- * | | 3 | shape = *a (0 rectangle, 1 disc) | *a = shape | 0 | | 4 | foreground = *a, background = *b | *a = foreground,
- * *b = background | 255, 0 | | 5 | grayscale mode = *a (0 binary) | *a = mode | 0 | | 6 | copy switch = *a | *a = copy
- * switch | 1 | | 7 | region = a[0..3] (left, top, right, bottom) | a[0..3] = region | 0, 0, 0, 0 | | 8 | b null -1;
- * build a *a x *b element of the shape | b null -1, c null -2; copy into the array c | none |
+ * | 2 | load *a x *b values from the array c | copy the element into the array a | none |
+ * | 3 | shape = *a (0 rectangle, 1 disc) | *a = shape | 0 |
+ * | 4 | foreground = *a, background = *b | *a = foreground, *b = background | 255, 0 |
+ * | 5 | grayscale mode = *a (0 binary) | *a = mode | 0 |
+ * | 6 | copy switch = *a | *a = copy switch | 1 |
+ * | 7 | region = a[0..3] (left, top, right, bottom) | a[0..3] = region | 0, 0, 0, 0 |
+ * | 8 | build a *a x *b element of the shape | copy the element into the array c | none |
  *
  * Both exports return 0 for a null a before anything else and 1 for an id
- * outside 0..8 (nothing changes). For ids 0, 1 and 4 the first value is
+ * outside 0..8 (nothing changes). A null b gives -1 with ids 0, 1, 2, 4 and
+ * 8; a null c gives -2 with id 2 and, for DuvlinGetParam, id 8. For ids 0, 1 and 4 the first value is
  * stored (or written) before b is tested: a null b still changes (or reports)
  * it and the result is -1. Reading the element (id 2 with the expected
  * columns in *b and rows in *c, id 8 with them in *a and *b) copies it only

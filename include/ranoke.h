@@ -46,9 +46,9 @@
  * | export | test along the scan | reported point |
  * |--------|---------------------|----------------|
  * | gradient | \|I(j + 1) - I(j - 1)\| > threshold, j from 1 to B - 1 pixels beyond the sample | one pixel beyond j |
- * | gradient with weight | same test; samples failing the guard are passed over | centroid of the differences around j,
- * rounded | | gradient with weight, double | same as the previous | centroid, unrounded (half-width 2) | | binary | I >
- * threshold, window of 2B - 1 pixels centred on the sample | the pixel itself |
+ * | gradient with weight | same test; samples failing the guard are passed over | centroid around j, rounded |
+ * | gradient with weight, double | same as the previous | centroid, unrounded (half-width 2) |
+ * | binary | I > threshold, window of 2B - 1 pixels centred on the sample | the pixel itself |
  *
  * Reads: the gradient forms read B pixels beyond each sample along the scan
  * (direction 0 rows y .. y + B); the centroid forms read h + 1 more around
@@ -74,11 +74,12 @@
  * | export | scan lines (0/1; 2/3) | scan range along the line | test | position |
  * |--------|-----------------------|---------------------------|------|----------|
  * | gradient | all columns; all rows | inset by 2 | D > threshold | 3-point centroid of D |
- * | Sobel | inset by 2; inset by 2 | inset by 2 | max(\|Gx\|, \|Gy\|) / 4 > threshold | 3-point centroid of the
- * magnitude | | binary | all columns; all rows | inset by 1 | I >= threshold | the pixel |
+ * | Sobel | inset by 2; inset by 2 | inset by 2 | max(\|Gx\|, \|Gy\|) / 4 > threshold | 3-point centroid of M |
+ * | binary | all columns; all rows | inset by 1 | I >= threshold | the pixel |
  *
- * D is the central difference along the scan; the 3-point centroid of a, b,
- * c at p is trunc((p - 1) a / m + p b / m + (p + 1) c / m + 0.5), m = a + b + c.
+ * D is the central difference along the scan and M the unshifted Sobel
+ * magnitude; the 3-point centroid of the measures a, b, c at p - 1, p, p + 1
+ * is trunc((p - 1) a / m + p b / m + (p + 1) c / m + 0.5), m = a + b + c.
  */
 
 /**

@@ -99,14 +99,14 @@
  * | 7 edge kind | 0 rising, 1 falling, 2 both | - | 0 | 0..10 |
  * | 8 marker type | 0, 1 or 2 | - | the VesmarAlloc type | 0..2 |
  * | 9 orientation | 0 near-vertical edges, 1 near-horizontal edges | - | 0 | 0..10 |
- * | 10 ramp (set only) | value1[0] low mean, value1[1] high mean | value2[0] low, value2[1] high threshold | 45, 200,
- * 7, 30 | none |
+ * | 10 ramp (set only) | low mean, high mean | low, high threshold | 45, 200, 7, 30 | none |
  *
  * The ROI bounds are inclusive; for a type-2 object the ROI must also lie
  * inside the image. Id 6 is stored and read only while the type is 0 (on
  * other types a set is ignored and a get leaves the outputs untouched). The
  * auxiliary points are held for the host; the type-2 search does not read
- * them. The ramp settings of id 10 are stored only: the run uses its own ramp
+ * them. Id 10 takes two ints from each pointer (value1[0], value1[1] and
+ * value2[0], value2[1]). The ramp settings of id 10 are stored only: the run uses its own ramp
  * (7 below a mean of 45, 25 above 200, linear in between).
  *
  * Edge refinement: only edge kind 2 with edge method 0 or 4 on orientation 0
