@@ -4,6 +4,7 @@
 #                     the demo
 #   make test         build everything in build/ and run every test
 #   make sanitize     the C++ tests in build-sanitize/ under ASan and UBSan
+#   make package      a .deb and a .tar.gz in build/packages/
 #   make diagnostics  Vesmar's diagnostic configuration (assertions and trace
 #                     lines) in build-diagnostics/, with its tests
 .DEFAULT_GOAL := all
@@ -12,7 +13,7 @@ CMAKE_FLAGS ?=
 empty :=
 space := $(empty) $(empty)
 
-.PHONY: all build test sanitize diagnostics demo deps clean
+.PHONY: all build test sanitize diagnostics demo package deps clean
 
 # Further targets (fuzzing, memory checking, benchmarks) live in mk/*.mk.
 -include mk/*.mk
@@ -61,6 +62,10 @@ diagnostics: deps build-diagnostics/build.ninja
 demo: deps build/build.ninja
 	cmake --build build -j $(JOBS) --target visiontool
 	./build/bin/visiontool demo --out demo-out
+
+# A .deb and a .tar.gz of the install tree, in build/packages/.
+package: build
+	cd build && cpack -G "DEB;TGZ" -B packages
 
 clean:
 	rm -rf build build-sanitize build-diagnostics build-bench build-fuzz build-memcheck build-tsan demo-out

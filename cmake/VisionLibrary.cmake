@@ -13,7 +13,10 @@
 # The folder's exports*.txt files list the exported API, one symbol a line (C++
 # symbols in their demangled form, parameter types included); together they
 # become the linker's version script, so nothing else leaves the library, and
-# a test compares them with what `nm -D` finds.
+# a test compares them with what `nm -D` finds. After each link, the symbol
+# name of every export of the built library goes into
+# <build>/include/<name>_symbols.h (cmake/SymbolHeader.cmake), which installs
+# with the public headers.
 #
 # In a fuzz build (VISION_FUZZ) the objects carry the fuzzer's coverage
 # instrumentation and ASan/UBSan, so the fuzz targets link the same objects.
@@ -85,6 +88,16 @@ function(vision_add_library name)
     target_link_options(${name} PRIVATE "LINKER:--no-undefined")
   endif()
   set_property(GLOBAL APPEND PROPERTY VISION_LIBRARIES ${name})
+
+  string(TOLOWER ${name} lower)
+  set(symbol_header ${PROJECT_BINARY_DIR}/include/${lower}_symbols.h)
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -DLIBRARY=$<TARGET_FILE:${name}> -DNAME=${name}
+            "-DEXPORTS=${exports}" -DNM=${CMAKE_NM} -DOUTPUT=${symbol_header}
+            -P ${PROJECT_SOURCE_DIR}/cmake/SymbolHeader.cmake
+    BYPRODUCTS ${symbol_header}
+    VERBATIM)
+  install(FILES ${symbol_header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/visionsuite)
 
   install(TARGETS ${name} EXPORT VisionSuiteTargets
           LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
