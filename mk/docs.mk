@@ -3,8 +3,14 @@
 # build/docs/html/index.html. Any warning fails the target: an export, record,
 # field or id without documentation, a parameter without @param, a result
 # without @return, a broken reference. The warnings are also kept in
-# build/docs/warnings.log.
+# build/docs/warnings.log. Then every name of the libraries' export lists
+# (*/exports*.txt) must have its entry in the reference's function index, so
+# an export the headers hide from doxygen (behind a macro it does not define,
+# say) fails as well.
 .PHONY: docs
+
+DOCS_EXPORT_LISTS = $(wildcard marker/exports*.txt imageproc/exports*.txt fitting/exports*.txt \
+                      morphology/exports*.txt threshold/exports*.txt)
 
 docs: deps
 	@mkdir -p build/docs
@@ -15,4 +21,9 @@ docs: deps
 	    echo "make docs: doxygen reported $$(grep -c -E ': (warning|error): ' build/docs/warnings.log) warning(s)" >&2; \
 	    exit 1; \
 	  fi
+	@missing=0; \
+	  for name in $$(sed -e '/^#/d' -e 's/(.*//' $(DOCS_EXPORT_LISTS)); do \
+	    grep -qF "<li>$$name()&#160;" build/docs/html/globals_func.html || { echo "make docs: $$name is not in the reference" >&2; missing=1; }; \
+	  done; \
+	  [ $$missing -eq 0 ]
 	@echo "API reference: build/docs/html/index.html"
