@@ -113,7 +113,8 @@
  * or 1 refines the coarse edge lines; method 0 places each edge at the whole
  * profile index of its strongest step (the last of equal differences), method
  * 4 at the moment-preserving position of the step within a window centred on
- * it (the whole index of method 0 where that position cannot be computed).
+ * it (the whole index of method 0 where that position cannot be computed)
+ * and redraws the centre line between the two refined edge lines.
  * Sampling methods outside 0..3 read every sample as 0, so nothing is refined.
  */
 
@@ -135,8 +136,9 @@
  * When the condition fails, for a null out1, a null out2 where one is used,
  * or an unknown id, nothing is copied and the result is 0. Index 0 of the
  * line arrays is the first edge line (left, or upper), 1 the centre line, 2
- * the second edge line (right, or lower). All results are zero after
- * creation and stay as they were when a run finds no band.
+ * the second edge line (right, or lower). The results of ids 0 to 3 are zero
+ * after creation and stay as they were when a call finds no band; ids 4 to
+ * 6 describe the last call itself.
  *
  * Id 4 reads 1.0 when the last VesmarFindMarker call on the object located the
  * band and 0.0 otherwise (validation failed, no edges found, no call yet).
