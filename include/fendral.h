@@ -4,9 +4,9 @@
  * fits, line fits, minimum and maximum axes, inner radius and ring width of
  * round white parts in 8-bit images (C++ linkage, type-decorated names).
  *
- * Images: pixel (x, y) is the byte at y * width + x; a white pixel is exactly
- * 255. No export receives an image height: every rectangle (inclusive at all
- * four sides), point, chord and ray must lie inside the image.
+ * Images: pixel (x, y) is the byte at y * width + x; a white pixel is
+ * exactly 255. No export receives an image height: every rectangle (inclusive
+ * at all four sides), point, chord and ray must lie inside the image.
  *
  * One process-wide fitting state holds the circle parameters, the last fitted
  * circle, the last axes and the axis band factor. It starts with fixed
@@ -36,8 +36,8 @@
  * from one thread at a time.
  *
  * Images: pixel (x, y) is the byte at y * width + x; no export receives a
- * height, so every rectangle (inclusive at all four sides: W = right - left
- * + 1 columns, H = bottom - top + 1 rows), point, chord and ray the host
+ * height, so every rectangle (inclusive at all four sides: W = right -
+ * left + 1 columns, H = bottom - top + 1 rows), point, chord and ray the host
  * passes must lie inside the image. Round(v) adds 0.5 and truncates toward
  * zero (-0.7 becomes 0); a value that is not finite or not representable
  * becomes INT_MIN. A null pointer argument makes every export do nothing
