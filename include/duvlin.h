@@ -11,6 +11,7 @@
  * inclusive at all four sides and is clipped to the image before any
  * operation runs.
  *
+ * @code{.unparsed}
  * Parameter ids of DuvlinSetParam / DuvlinGetParam (a, b, c point to int32):
  *   0 width in a, height in b
  *   1 element columns in a, rows in b (the element is not rebuilt)
@@ -24,6 +25,7 @@
  *   8 set: build the element of the current shape, *a columns, *b rows;
  *     get: copy the element into the array c when *a x *b is its size
  * For ids 0, 1 and 4 the value in a is stored (or written) before b is tested.
+ * @endcode
  *
  * Results of the parameter exports: 1 done (also for an unknown id, which does
  * nothing), 0 null a, -1 null b, -2 null c.

@@ -5,6 +5,7 @@
  *
  * One process-wide engine holds the parameters; they persist from call to call.
  *
+ * @code{.unparsed}
  * Parameter ids (SetThreshParam reads from value / GetThreshParam writes out1):
  *   0 threshold   int32   (any int; outside 0..255 makes the result uniform)
  *   1 invert      int32   (0: g >= threshold becomes 255; else g <= threshold)
@@ -18,6 +19,7 @@
  * Methods of GlobalBinarize / ROIBinarize:
  *   0 log-variance criterion, 1 Otsu, 2 fixed threshold,
  *   3 quantized fixed threshold, 4 iterative intermeans; any other id does nothing.
+ * @endcode
  *
  * Results: 1 done, 0 refused (null image, unknown or read-only id, null pointer).
  *

@@ -6,7 +6,10 @@
  * between the edges (extern "C", undecorated names).
  *
  * Measurement objects are named by small integer handles (>= 1; the lowest
- * free number is given out). Typical use:
+ * free number is given out).
+ *
+ * @code{.unparsed}
+ * Typical use:
  *   VesmarAlloc(&h, 2, width, height);
  *   VesmarSetParam(h, VESMAR_PARAM_ROI_TOP_LEFT, &left, &top);  ... ids below
  *   VesmarFindMarker(h, image);                                 per frame
@@ -42,6 +45,7 @@
  * Index 0 is the first edge line (left, or upper), 1 the centre line, 2 the
  * second edge line (right, or lower). Lines are y = slope * x + intercept;
  * a vertical line has a very large finite slope.
+ * @endcode
  *
  * Results: VesmarAlloc 1 created / 0 not; VesmarFree 1 freed / 0 not found;
  * VesmarInquire 1 copied / 0 nothing copied / -1 handle not registered;
