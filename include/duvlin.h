@@ -67,9 +67,9 @@
  *
  * Both exports return 0 for a null a before anything else and 1 for an id
  * outside 0..8 (nothing changes). A null b gives -1 with ids 0, 1, 2, 4 and
- * 8; a null c gives -2 with id 2 and, for DuvlinGetParam, id 8. For ids 0, 1 and 4 the first value is
- * stored (or written) before b is tested: a null b still changes (or reports)
- * it and the result is -1. Reading the element (id 2 with the expected
+ * 8; a null c gives -2 with id 2 and, for DuvlinGetParam, id 8. For ids 0,
+ * 1 and 4 the first value is stored (or written) before b is tested: a null
+ * b still changes (or reports) it and the result is -1. Reading the element (id 2 with the expected
  * columns in *b and rows in *c, id 8 with them in *a and *b) copies it only
  * when it exists and has exactly that size; otherwise nothing is copied and
  * the result is still 1. Nothing is range-tested.
