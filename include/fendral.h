@@ -582,7 +582,7 @@ FENDRAL_API void FDV_GetDiameterFilterSigma(double* sigma);
  *         left <= right and top <= bottom; 0 for a null image or out
  *
  * @code
- * std::vector<DIAMETER_DATA_STRUCT> rays(2 * (W + H));
+ * std::vector<DIAMETER_DATA_STRUCT> rays(2 * (rect.right - rect.left + 1) + 2 * (rect.bottom - rect.top + 1));
  * int n = FDV_ComputeInnerRadius(rect, cx, cy, binary, 640, rays.data());
  * @endcode
  */
@@ -607,7 +607,7 @@ FENDRAL_API int FDV_ComputeInnerRadius(tagRECT rect, double centerX, double cent
  *         left <= right and top <= bottom; 0 for a null image or out
  *
  * @code
- * std::vector<DIAMETER_DATA_STRUCT> rays(2 * (W + H));
+ * std::vector<DIAMETER_DATA_STRUCT> rays(2 * (rect.right - rect.left + 1) + 2 * (rect.bottom - rect.top + 1));
  * int n = FDV_ComputeDonutWidth(rect, cx, cy, binary, 640, rays.data());
  * @endcode
  */

@@ -189,7 +189,7 @@ LUMBRO_API int GetThreshParam(int id, void* out1, void* out2);
  *         0 refused, nothing recorded or written: source or target null
  *
  * @code
- * unsigned char binary[640 * 480];
+ * static unsigned char binary[640 * 480];
  * if (GlobalBinarize(frame, binary, 640, 480, LUMBRO_METHOD_OTSU) == 1) {
  *     int applied = 0;
  *     GetThreshParam(LUMBRO_PARAM_THRESHOLD, &applied, NULL);

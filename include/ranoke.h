@@ -530,6 +530,7 @@ RANOKE_API void RNK_Sobel(unsigned char* src, unsigned char* dst, tagRECT rect, 
  * @param[in]  threshold the difference must exceed it
  *
  * @code
+ * tagRECT all = {0, 0, 639, 479};
  * std::memset(edges, 0, 640 * 480);
  * RNK_HorizEdge(gray, edges, all, 640, 30);  // vertical edges
  * @endcode
@@ -549,6 +550,7 @@ RANOKE_API void RNK_HorizEdge(unsigned char* src, unsigned char* dst, tagRECT re
  * @param[in]  threshold the difference must exceed it
  *
  * @code
+ * tagRECT all = {0, 0, 639, 479};
  * RNK_VertEdge(gray, edges, all, 640, 30);  // horizontal edges
  * @endcode
  */
@@ -568,6 +570,7 @@ RANOKE_API void RNK_VertEdge(unsigned char* src, unsigned char* dst, tagRECT rec
  * @return the number of pixels set to 255 (0 when nothing is visited)
  *
  * @code
+ * tagRECT all = {0, 0, 639, 479};
  * int set = RNK_Robert(gray, edges, all, 640, 20);
  * @endcode
  */
@@ -1159,6 +1162,7 @@ RANOKE_API void RNK_DisplayStraightLineOnImage(unsigned char* image, int stride,
  * @param[in]     value  the value (its low byte is stored)
  *
  * @code
+ * tagPOINT a = {0, 0}, b = {10, 0};
  * RNK_DisplayDotLineOnImage(overlay, 640, a, b, 255);  // x = 1, 2, 3, 5, 6, 7, 9
  * @endcode
  */

@@ -6,7 +6,9 @@
 # build/docs/warnings.log. Then every name of the libraries' export lists
 # (*/exports*.txt) must have its entry in the reference's function index, so
 # an export the headers hide from doxygen (behind a macro it does not define,
-# say) fails as well.
+# say) fails as well. Last, every @code example of the headers is compiled
+# (docs/api/check_examples.py: as C for vesmar.h and lumbro.h, as C++ for the
+# others), so an example that no longer matches its export fails too.
 .PHONY: docs
 
 DOCS_EXPORT_LISTS = $(wildcard marker/exports*.txt imageproc/exports*.txt fitting/exports*.txt \
@@ -26,4 +28,5 @@ docs: deps
 	    grep -qF "<li>$$name()&#160;" build/docs/html/globals_func.html || { echo "make docs: $$name is not in the reference" >&2; missing=1; }; \
 	  done; \
 	  [ $$missing -eq 0 ]
+	@/usr/bin/python3 docs/api/check_examples.py include build/docs/examples
 	@echo "API reference: build/docs/html/index.html"
