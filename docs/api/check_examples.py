@@ -41,7 +41,7 @@ CODE_BLOCK = re.compile(r"@code(?!\{\.unparsed\})(?:\{[^}]*\})?\n(.*?)@endcode",
 
 
 def examples(header_text):
-    """Yield the body of every compiled example of a header.
+    r"""Yield the body of every compiled example of a header.
 
     Parameters
     ----------
@@ -59,11 +59,11 @@ def examples(header_text):
     ['f(1);']
     """
     for block in CODE_BLOCK.findall(header_text):
-        yield "\n".join(re.sub(r"^\s*\*? ?", "", line, count=1) for line in block.splitlines())
+        yield "\n".join(re.sub(r"^\s*\*? ?", "", line, count=1) for line in block.splitlines()).rstrip()
 
 
 def unit(header, bodies, is_c):
-    """The translation unit that compiles the examples of one header.
+    r"""The translation unit that compiles the examples of one header.
 
     Parameters
     ----------
