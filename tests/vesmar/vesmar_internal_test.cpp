@@ -624,11 +624,16 @@ TEST(VesmarEngineStages, ProfileSteps) {
     EXPECT_EQ(B, -1);
     EXPECT_EQ(vesmar::FindProfileSteps(ramp.data(), 40, 1, &A, &B), 0);
 
-    // Edge methods: 0 as above; 4 never gives two positions; others nothing.
+    // Edge methods: 0 as above; 4 moves both steps onto the level changes
+    // between samples 49 | 50 and 69 | 70, or finds one step as 0 does;
+    // others nothing.
     A = B = -1;
     EXPECT_EQ(vesmar::LocateProfileEdges(band.data(), 120, 0, 2, &A, &B), 2);
-    EXPECT_EQ(vesmar::LocateProfileEdges(band.data(), 120, 4, 2, &A, &B), 0);
+    EXPECT_EQ(vesmar::LocateProfileEdges(band.data(), 120, 4, 2, &A, &B), 2);
+    EXPECT_NEAR(A, 69.5, 1e-9);
+    EXPECT_NEAR(B, 49.5, 1e-9);
     EXPECT_EQ(vesmar::LocateProfileEdges(band.data(), 120, 4, 0, &A, &B), 1);
+    EXPECT_EQ(A, 71);
     A = B = -1;
     EXPECT_EQ(vesmar::LocateProfileEdges(band.data(), 120, 1, 2, &A, &B), 0);
     EXPECT_EQ(A, -1);
