@@ -6,6 +6,8 @@
 # The exports lists hold the names as `nm -D -C` prints them; `nm -D -p` and
 # `nm -D -p -C` list the same symbols in the same (symbol table) order, which
 # pairs each printed name with its symbol.
+cmake_minimum_required(VERSION 3.25)
+
 function(nm_names out)
   execute_process(COMMAND ${NM} -D --defined-only -p ${ARGN} ${LIBRARY}
                   OUTPUT_VARIABLE text RESULT_VARIABLE rc)
