@@ -15,6 +15,15 @@
  */
 #pragma once
 
+// 1 where the compiler can build vector forms with
+// __attribute__((target("avx2"))) or target("sse4.1") (x86 with GCC or
+// clang), else 0: code that holds such forms is compiled only under it.
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+#define VISION_X86_VECTOR_FORMS 1
+#else
+#define VISION_X86_VECTOR_FORMS 0
+#endif
+
 namespace vision {
 
 // Ordered: a level includes every level below it.
