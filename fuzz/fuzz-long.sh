@@ -123,6 +123,8 @@ for t in "${targets[@]}"; do
     if [ "$rate" -gt 0 ]; then  # what the rest needs at the last rate, and a minute more
       need=$(( (goal - done_execs) / rate + 60 ))
       [ "$need" -lt "$seconds" ] && seconds=$need
+    elif [ "$seconds" -gt 300 ]; then  # a first run of five minutes measures the rate
+      seconds=300
     fi
     if [ "$deadline" -gt 0 ]; then
       left=$((deadline - $(date -u +%s) - 120))  # room for the merge
