@@ -5,6 +5,8 @@
 #   make fuzz-long    the long campaign: every target with parallel jobs until it has
 #                     made 10^7 executions over all runs (fuzz/campaign.tsv), then the
 #                     corpus minimized into fuzz/corpus/ (fuzz/fuzz-long.sh)
+#   make load-cycles  every library loaded, used and unloaded LOAD_CYCLES (10 000) times
+#                     in one process: no descriptor left open, resident memory +1 MiB at most
 #   make memcheck     the whole test suite under valgrind memcheck (build-memcheck/)
 #   make tsan         the concurrency tests under ThreadSanitizer (build-tsan/)
 FUZZ_SECONDS ?= 60
@@ -28,7 +30,8 @@ TSAN_TESTS ?= *Concurrency*:*LoadUnload*
 reliability_empty :=
 reliability_space := $(reliability_empty) $(reliability_empty)
 
-.PHONY: fuzz-build fuzz fuzz-long memcheck tsan reliability-deps
+.PHONY: fuzz-build fuzz fuzz-long load-cycles memcheck tsan reliability-deps
+LOAD_CYCLES ?= 10000
 
 reliability-deps:
 	@bash tools/install-deps.sh clang libclang-rt-14-dev valgrind
@@ -48,6 +51,9 @@ fuzz: fuzz-build
 # by the script from the environment; FUZZ_TARGETS picks targets and their order.
 fuzz-long: fuzz-build
 	bash fuzz/fuzz-long.sh build-fuzz $(FUZZ_TARGETS)
+
+load-cycles: build
+	VISION_LOAD_CYCLES=$(LOAD_CYCLES) build/bin/reliability_load_unload --gtest_filter='LoadUnload.*'
 
 # The Release code (-O3) with debug information, every test program run under valgrind
 # (CTest prefixes the emulator to each test's command and to the GoogleTest
