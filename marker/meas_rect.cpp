@@ -49,11 +49,8 @@ int MeasRect::LocateFrame(int left, int top, int right, int bottom, int orientat
     if (!ScanEdgeLine(left, top, right, bottom, first)) return 0;
     if (!ScanEdgeLine(left, top, right, bottom, first + 1)) return 0;
 
-    MeasPoint s = edge[0].start + edge[1].start;
-    s /= 2.0;
-    MeasPoint e = edge[0].end + edge[1].end;
-    e /= 2.0;
-    centerLine.SetPoints(s, e);
+    DrawCenterLine();
+    const MeasPoint s = centerLine.start, e = centerLine.end;
 
     const double theta =
         orientation == 0 ? std::atan2(s.y - e.y, s.x - e.x) + kQuarterTurn : std::atan2(e.y - s.y, e.x - s.x);
@@ -63,6 +60,14 @@ int MeasRect::LocateFrame(int left, int top, int right, int bottom, int orientat
     SetFrame(TurnAbout(MeasPoint(left, top), cx, cy, c, sn), TurnAbout(MeasPoint(right, top), cx, cy, c, sn),
              TurnAbout(MeasPoint(left, bottom), cx, cy, c, sn));
     return 1;
+}
+
+void MeasRect::DrawCenterLine() {
+    MeasPoint s = edge[0].start + edge[1].start;
+    s /= 2.0;
+    MeasPoint e = edge[0].end + edge[1].end;
+    e /= 2.0;
+    centerLine.SetPoints(s, e);
 }
 
 void MeasRect::SetFrame(MeasPoint p0, MeasPoint p1, MeasPoint p2) {

@@ -7,7 +7,7 @@
 #                     corpus minimized into fuzz/corpus/ (fuzz/fuzz-long.sh)
 #   make load-cycles  every library loaded, used and unloaded LOAD_CYCLES (10 000) times
 #                     in one process: no descriptor left open, resident memory +1 MiB at most
-#   make memcheck     the whole test suite under valgrind memcheck (build-memcheck/)
+#   make memcheck     the C++ test suite under valgrind memcheck (build-memcheck/)
 #   make tsan         the concurrency tests under ThreadSanitizer (build-tsan/)
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS ?=
@@ -21,9 +21,9 @@ FUZZ_CXX ?= clang++
 VALGRIND_FLAGS ?= -q --error-exitcode=97 --leak-check=full --show-leak-kinds=definite,indirect,possible \
   --errors-for-leak-kinds=definite,indirect,possible --trace-children=yes \
   --trace-children-skip=*/script --num-callers=30
-# The install-and-build-a-consumer test compiles and runs programs of its own
-# outside valgrind and loads nothing into the test process: left out here.
-MEMCHECK_EXCLUDE ?= ^install\.consumer$$
+# The install and package tests compile and run programs of their own outside
+# valgrind and load nothing into the test process: left out here.
+MEMCHECK_EXCLUDE ?= ^(install|package)\.consumer$$
 # The programs make tsan runs, and the GoogleTest filter it runs them with.
 TSAN_PROGRAMS ?= reliability_ranoke_concurrency reliability_load_unload
 TSAN_TESTS ?= *Concurrency*:*LoadUnload*
@@ -62,7 +62,8 @@ load-cycles: build
 # VALGRIND_FLAGS takes effect.
 memcheck: reliability-deps
 	cmake -S . -B build-memcheck -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS=-g -DCMAKE_CXX_FLAGS=-g \
-	  "-DCMAKE_CROSSCOMPILING_EMULATOR=valgrind;$(subst $(reliability_space),;,$(strip $(VALGRIND_FLAGS)))" $(CMAKE_FLAGS)
+	  "-DCMAKE_CROSSCOMPILING_EMULATOR=valgrind;$(subst $(reliability_space),;,$(strip $(VALGRIND_FLAGS)))" \
+	  $(CXX_ONLY_FLAGS) $(CMAKE_FLAGS)
 	cmake --build build-memcheck -j $(JOBS)
 	ctest --test-dir build-memcheck --output-on-failure -j $(JOBS) --timeout 1200 -E '$(MEMCHECK_EXCLUDE)'
 
@@ -72,7 +73,8 @@ memcheck: reliability-deps
 # whose resolvers would run before the TSan runtime is up. The whole suite
 # runs under TSan with: cmake --build build-tsan && ctest --test-dir build-tsan.)
 build-tsan/build.ninja: | deps
-	cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVISION_TSAN=ON $(CMAKE_FLAGS)
+	cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVISION_TSAN=ON \
+	  $(CXX_ONLY_FLAGS) $(CMAKE_FLAGS)
 
 tsan: deps build-tsan/build.ninja
 	cmake --build build-tsan -j $(JOBS) --target $(TSAN_PROGRAMS)
