@@ -195,7 +195,9 @@ void MeasRect::RefineEdges(int orientation, int edgeKind, int sampleMethod, int 
                 y0 = std::fmin(y0, p.y), y1 = std::fmax(y1, p.y);
             }
         const double box = (x1 - x0 + 5.0) * (y1 - y0 + 5.0);
-        auto clip = [](int64_t v, int32_t size) { return int(std::clamp<int64_t>(v, 0, int64_t(size) - 1)); };
+        auto clip = [](int64_t v, int32_t size) {
+            return vision::SaturateToInt(std::clamp<int64_t>(v, 0, int64_t(size) - 1));
+        };
         if (box <= kPixelTableLimit &&
             table.Build(image, width, height, clip(int64_t(vision::TruncToInt(x0)) - 2, width),
                         clip(int64_t(vision::TruncToInt(y0)) - 2, height),
