@@ -14,7 +14,7 @@
 #include "numeric_utils.h"
 #include "radial_profile.h"
 #include "robust_circle.h"
-#include "to_int.h"
+#include "real_to_int.h"
 #include "white_span.h"
 
 using fendral::FittingState;
@@ -26,12 +26,12 @@ void StoreCircle(FittingState& s, double cx, double cy, double r) {
     s.centerX = cx;
     s.centerY = cy;
     s.radius = r;
-    s.left = fendral::Round(cx - r);
-    s.top = fendral::Round(cy - r);
-    s.right = fendral::Round(cx + r);
-    s.bottom = fendral::Round(cy + r);
-    s.pixelX = fendral::Round(cx);
-    s.pixelY = fendral::Round(cy);
+    s.left = vision::RoundHalfUpOrNoValue(cx - r);
+    s.top = vision::RoundHalfUpOrNoValue(cy - r);
+    s.right = vision::RoundHalfUpOrNoValue(cx + r);
+    s.bottom = vision::RoundHalfUpOrNoValue(cy + r);
+    s.pixelX = vision::RoundHalfUpOrNoValue(cx);
+    s.pixelY = vision::RoundHalfUpOrNoValue(cy);
 }
 
 void StoreLeastSquaresCircle(const fendral::Circle& c, double* centerX, double* centerY, double* radius) {
