@@ -12,7 +12,7 @@
  * processor's conversion instruction gives) instead. TruncInRange is the bare
  * conversion for a value the caller has already clamped into the range
  * (loops of it vectorise), and the narrowing helpers name the integer
- * narrowings: SaturateToInt (64 to 32 bits) and GrayInRange (to a byte).
+ * narrowings: SaturateToInt (64 to 32 bits), GrayInRange (to a byte) and LowByte.
  */
 #ifndef VISION_COMMON_REAL_TO_INT_H
 #define VISION_COMMON_REAL_TO_INT_H
@@ -45,6 +45,10 @@ inline int32_t RoundHalfUpOrNoValue(double v) { return TruncOrNoValue(v + 0.5); 
 // Truncation toward zero of a value known to lie strictly inside the 32-bit
 // range (the caller clamps or checks it first).
 inline int32_t TruncInRange(double v) { return static_cast<int32_t>(v); }
+
+// The low 8 bits of a value (a binary image's object or background value
+// given as a wider integer).
+inline uint8_t LowByte(int32_t v) { return static_cast<uint8_t>(uint32_t(v) & 0xFFu); }
 
 // A value known to lie in 0 .. 255, as a gray value.
 inline uint8_t GrayInRange(int32_t v) { return static_cast<uint8_t>(v); }

@@ -17,20 +17,11 @@
 #include <vector>
 
 #include "dilate_erode_fast.h"
+#include "real_to_int.h"
 
 namespace duvlin {
 
 namespace {
-
-inline size_t Index(int32_t x, int32_t y, int32_t stride) { return size_t(y) * size_t(stride) + size_t(x); }
-
-inline uint8_t LowByte(int32_t v) { return uint8_t(uint32_t(v) & 0xFFu); }
-
-bool Overlap(const uint8_t* a, const uint8_t* b, size_t bytes) {
-    if (bytes == 0) return false;
-    std::less<const uint8_t*> before;
-    return before(a, b + bytes) && before(b, a + bytes);
-}
 
 bool IsOdd(int32_t v) { return (v & 1) != 0; }
 
@@ -56,7 +47,7 @@ int Run(Op op, Form form, const MorphSettings& s, const uint8_t* in, uint8_t* ou
     if (!s.element.Exists()) return 0;
     const size_t bytes = s.image.bytes;
     std::vector<uint8_t> privateInput;
-    if (Overlap(in, out, bytes)) {
+    if (vision::BuffersOverlap(in, out, bytes)) {
         privateInput.assign(in, in + bytes);
         in = privateInput.data();
     }
@@ -140,7 +131,7 @@ void BinaryDilateCentred(const uint8_t* in, uint8_t* out, int32_t stride, const 
                          int32_t foreground) {
     const int32_t W = roi.Width(), H = roi.Height();
     const int32_t hw = se.width / 2, hh = se.height / 2;
-    const uint8_t fg = LowByte(foreground);
+    const uint8_t fg = vision::LowByte(foreground);
     for (int32_t i = hh; i < H - hh; ++i) {
         const int32_t y = roi.top + i;
         for (int32_t j = hw; j < W - hw; ++j) {
@@ -157,7 +148,7 @@ void BinaryErodeCentred(const uint8_t* in, uint8_t* out, int32_t stride, const R
                         int32_t foreground, int32_t background) {
     const int32_t W = roi.Width(), H = roi.Height();
     const int32_t hw = se.width / 2, hh = se.height / 2;
-    const uint8_t bg = LowByte(background);
+    const uint8_t bg = vision::LowByte(background);
     for (int32_t i = hh; i < H - hh; ++i) {
         const int32_t y = roi.top + i;
         for (int32_t j = hw; j < W - hw; ++j) {
@@ -178,7 +169,7 @@ void BinaryErodeCentred(const uint8_t* in, uint8_t* out, int32_t stride, const R
 void BinaryDilateCorner(const uint8_t* in, uint8_t* out, int32_t stride, const Region& roi, const ElementView& se,
                         int32_t foreground) {
     const int32_t W = roi.Width(), H = roi.Height();
-    const uint8_t fg = LowByte(foreground);
+    const uint8_t fg = vision::LowByte(foreground);
     for (int32_t i = 0; i < H - se.height; ++i) {
         const int32_t y = roi.top + i;
         for (int32_t j = 0; j < W - se.width; ++j) {
@@ -194,7 +185,7 @@ void BinaryDilateCorner(const uint8_t* in, uint8_t* out, int32_t stride, const R
 void BinaryErodeCorner(const uint8_t* in, uint8_t* out, int32_t stride, const Region& roi, const ElementView& se,
                        int32_t foreground, int32_t background) {
     const int32_t W = roi.Width(), H = roi.Height();
-    const uint8_t bg = LowByte(background);
+    const uint8_t bg = vision::LowByte(background);
     for (int32_t i = 0; i < H - se.height; ++i) {
         const int32_t y = roi.top + i;
         for (int32_t j = 0; j < W - se.width; ++j) {

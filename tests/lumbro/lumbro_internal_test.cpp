@@ -29,6 +29,36 @@ TEST(LumbroKernels, TableBinarizationEqualsReference) {
     }
 }
 
+// The region is the requested one inside the image, bounds at the ends of
+// the 32-bit range included; anything empty is the empty region 0, 0, 0, 0.
+TEST(LumbroRegion, ClipKeepsThePartInsideTheImage) {
+    struct Case {
+        int32_t w, h, left, top, right, bottom;
+        int32_t x0, y0, x1, y1;
+    };
+    const Case cases[] = {
+        {10, 8, 0, 0, 10, 8, 0, 0, 10, 8},
+        {10, 8, -5, -5, 3, 4, 0, 0, 3, 4},
+        {10, 8, 2, 3, 100, 100, 2, 3, 10, 8},
+        {10, 8, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, 0, 0, 10, 8},
+        {10, 8, 0, 0, INT32_MIN, 8, 0, 0, 0, 0},
+        {10, 8, 0, 0, 10, INT32_MIN, 0, 0, 0, 0},
+        {10, 8, INT32_MAX, 0, INT32_MAX, 8, 0, 0, 0, 0},
+        {10, 8, 4, 4, 4, 6, 0, 0, 0, 0},
+        {10, 8, 12, 0, 20, 8, 0, 0, 0, 0},
+        {0, 8, 0, 0, 10, 8, 0, 0, 0, 0},
+        {10, -1, 0, 0, 10, 8, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const lumbro::PixelRegion r = lumbro::PixelRegion::Clip(c.w, c.h, c.left, c.top, c.right, c.bottom);
+        EXPECT_EQ(r.x0, c.x0) << c.left << "," << c.top << "," << c.right << "," << c.bottom;
+        EXPECT_EQ(r.y0, c.y0) << c.left << "," << c.top << "," << c.right << "," << c.bottom;
+        EXPECT_EQ(r.x1, c.x1) << c.left << "," << c.top << "," << c.right << "," << c.bottom;
+        EXPECT_EQ(r.y1, c.y1) << c.left << "," << c.top << "," << c.right << "," << c.bottom;
+        EXPECT_EQ(r.stride, c.w);
+    }
+}
+
 }  // namespace
 
 // The fast kernels against their pixel-by-pixel reference forms: random images
