@@ -27,8 +27,7 @@
 #include "filters_common.h"
 #include "ranoke.h"
 
-namespace ranoke {
-namespace filters {
+namespace ranoke::filters {
 namespace {
 
 constexpr int kStepX[8] = {1, 1, 0, -1, -1, -1, 0, 1};
@@ -197,8 +196,7 @@ double Area(const int* codes, int n) {
 }
 
 }  // namespace
-}  // namespace filters
-}  // namespace ranoke
+}  // namespace ranoke::filters
 
 using namespace ranoke::filters;
 

@@ -32,8 +32,7 @@
 #include "filters_common.h"
 #include "ranoke.h"
 
-namespace ranoke {
-namespace filters {
+namespace ranoke::filters {
 namespace {
 
 std::vector<double> WeightTable(int factor) {
@@ -316,8 +315,7 @@ void ZoomBilinear(const uint8_t* src, int width, int height, uint8_t* dst, int f
     }
 }
 
-}  // namespace filters
-}  // namespace ranoke
+}  // namespace ranoke::filters
 
 using namespace ranoke::filters;
 
