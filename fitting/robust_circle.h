@@ -12,7 +12,8 @@
 
 namespace fendral {
 
-// The parameters of the robust fit, as the host sets them.
+// The parameters of the robust fit, as the host sets them, with their
+// defaults at load (the fitting state holds the one copy).
 struct CircleParams {
     int32_t sampleDivisor = 10;
     double centerMargin = 0.25;
