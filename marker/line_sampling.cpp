@@ -24,25 +24,6 @@ namespace vesmar {
 
 namespace {
 
-// Positions this close outside a bound (rounding of a turned frame) count as
-// on the bound, and a length this close below a whole number counts as it.
-constexpr double kBoundSlack = 1e-6;
-
-// Moves v onto [lo, hi] when it lies within kBoundSlack outside; false when
-// it lies further outside (NaN included).
-bool SnapInside(double& v, double lo, double hi) {
-    if (v >= lo && v <= hi) return true;
-    if (v < lo && v >= lo - kBoundSlack) {
-        v = lo;
-        return true;
-    }
-    if (v > hi && v <= hi + kBoundSlack) {
-        v = hi;
-        return true;
-    }
-    return false;
-}
-
 inline double Bernstein(int i, double t) {
     const double u = 1.0 - t;
     switch (i) {
@@ -58,6 +39,19 @@ inline double Bernstein(int i, double t) {
 }
 
 }  // namespace
+
+bool SnapInside(double& v, double lo, double hi) {
+    if (v >= lo && v <= hi) return true;
+    if (v < lo && v >= lo - kBoundSlack) {
+        v = lo;
+        return true;
+    }
+    if (v > hi && v <= hi + kBoundSlack) {
+        v = hi;
+        return true;
+    }
+    return false;
+}
 
 int MeasLine::Pixel(int c, int r) const {
     if (c < 0) c = 0;

@@ -7,9 +7,4 @@ foreach(topic chain_code smoothing sharpening transforms statistics drawing)
 endforeach()
 # The fast kernels against their reference forms, at every vector level.
 vision_add_host_test(ranoke_filters_kernels
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/filters_kernels_test.cpp
-  INTERNAL_SOURCES ${PROJECT_SOURCE_DIR}/imageproc/smoothing.cpp
-                   ${PROJECT_SOURCE_DIR}/imageproc/sharpening.cpp
-                   ${PROJECT_SOURCE_DIR}/imageproc/statistics.cpp
-                   ${PROJECT_SOURCE_DIR}/imageproc/transforms.cpp
-  INTERNAL_DIRS ${PROJECT_SOURCE_DIR}/imageproc)
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/filters_kernels_test.cpp INTERNAL Ranoke)
