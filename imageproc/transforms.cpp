@@ -140,10 +140,11 @@ struct RotationRow {
 // loop the compiler vectorizes), with the same double operations as the
 // reference. The clamps of the integer parts change nothing for such samples;
 // they only keep every address inside the image.
-RANOKE_VECTOR_CLONES
-void RotationPositions(const double* __restrict colCos, const double* __restrict colSin, double rowSin, double rowCos,
-                       double cx, double cy, int32_t n, int32_t width, int32_t height, int32_t* __restrict top,
-                       int32_t* __restrict bottom, double* __restrict fxs, double* __restrict fys) {
+VISION_KERNEL_BODY void RotationPositionsBody(const double* __restrict colCos, const double* __restrict colSin,
+                                              double rowSin, double rowCos, double cx, double cy, int32_t n,
+                                              int32_t width, int32_t height, int32_t* __restrict top,
+                                              int32_t* __restrict bottom, double* __restrict fxs,
+                                              double* __restrict fys) {
     const int32_t lastPair = width - 2, lastY = height - 1;
     for (int32_t x = 0; x < n; ++x) {
         const double px = colCos[x] - rowSin + cx;
@@ -160,6 +161,11 @@ void RotationPositions(const double* __restrict colCos, const double* __restrict
         bottom[x] = iy1 * width + ix;
     }
 }
+VISION_AVX2_OR_PORTABLE(void, RotationPositions,
+                        (const double* __restrict colCos, const double* __restrict colSin, double rowSin, double rowCos,
+                         double cx, double cy, int32_t n, int32_t width, int32_t height, int32_t* __restrict top,
+                         int32_t* __restrict bottom, double* __restrict fxs, double* __restrict fys),
+                        (colCos, colSin, rowSin, rowCos, cx, cy, n, width, height, top, bottom, fxs, fys))
 
 // quads[x]: the four neighbours of pixel x as one word, top-left in the low
 // byte, then top-right, bottom-left, bottom-right.
@@ -182,9 +188,8 @@ void GatherQuads(const uint8_t* src, const int32_t* __restrict top, const int32_
 
 // The interpolation of a run (a loop the compiler vectorizes: eight pixels a
 // step in double lanes).
-RANOKE_VECTOR_CLONES
-void RotationValues(const uint32_t* __restrict quads, const double* __restrict fxs, const double* __restrict fys,
-                    uint8_t* __restrict out, int32_t n) {
+VISION_KERNEL_BODY void RotationValuesBody(const uint32_t* __restrict quads, const double* __restrict fxs,
+                                           const double* __restrict fys, uint8_t* __restrict out, int32_t n) {
     for (int32_t x = 0; x < n; ++x) {
         const uint32_t q = quads[x];
         const int p00 = int(q & 0xFF), p10 = int((q >> 8) & 0xFF), p01 = int((q >> 16) & 0xFF), p11 = int(q >> 24);
@@ -193,6 +198,10 @@ void RotationValues(const uint32_t* __restrict quads, const double* __restrict f
         out[x] = uint8_t(int32_t(v));
     }
 }
+VISION_AVX2_OR_PORTABLE(void, RotationValues,
+                        (const uint32_t* __restrict quads, const double* __restrict fxs, const double* __restrict fys,
+                         uint8_t* __restrict out, int32_t n),
+                        (quads, fxs, fys, out, n))
 
 // Width 1 or images beyond 32-bit offsets: one pixel at a time, with the
 // neighbours beyond the last column or row read at the last one.

@@ -52,8 +52,7 @@ void CopyOutsideRegion(const uint8_t* in, uint8_t* out, int32_t stride, size_t b
     std::memcpy(out + below, in + below, bytes - below);
 }
 
-int Run(Op op, Form form, const MorphSettings& s, const uint8_t* in, uint8_t* out, int32_t copyInput,
-        VectorPath path = VectorPath::kBest) {
+int Run(Op op, Form form, const MorphSettings& s, const uint8_t* in, uint8_t* out, int32_t copyInput) {
     if (!s.element.Exists()) return 0;
     const size_t bytes = s.image.bytes;
     std::vector<uint8_t> privateInput;
@@ -73,14 +72,14 @@ int Run(Op op, Form form, const MorphSettings& s, const uint8_t* in, uint8_t* ou
         const uint8_t* base = copy ? in : out;
         if (s.grayMode != 0) {
             if (op == Op::kDilate)
-                FastGrayDilate(in, base, out, stride, roi, se, path);
+                FastGrayDilate(in, base, out, stride, roi, se);
             else
-                FastGrayErode(in, base, out, stride, roi, se, path);
+                FastGrayErode(in, base, out, stride, roi, se);
         } else {
             if (op == Op::kDilate)
-                FastBinaryDilate(in, base, out, stride, roi, se, s.foreground, path);
+                FastBinaryDilate(in, base, out, stride, roi, se, s.foreground);
             else
-                FastBinaryErode(in, base, out, stride, roi, se, s.foreground, s.background, path);
+                FastBinaryErode(in, base, out, stride, roi, se, s.foreground, s.background);
         }
         return 1;
     }
@@ -223,12 +222,12 @@ int Erode(const MorphSettings& s, const uint8_t* in, uint8_t* out, int32_t copyI
     return Run(Op::kErode, Form::kFast, s, in, out, copyInput);
 }
 
-int DilateFast(const MorphSettings& s, const uint8_t* in, uint8_t* out, int32_t copyInput, VectorPath path) {
-    return Run(Op::kDilate, Form::kFast, s, in, out, copyInput, path);
+int DilateFast(const MorphSettings& s, const uint8_t* in, uint8_t* out, int32_t copyInput) {
+    return Run(Op::kDilate, Form::kFast, s, in, out, copyInput);
 }
 
-int ErodeFast(const MorphSettings& s, const uint8_t* in, uint8_t* out, int32_t copyInput, VectorPath path) {
-    return Run(Op::kErode, Form::kFast, s, in, out, copyInput, path);
+int ErodeFast(const MorphSettings& s, const uint8_t* in, uint8_t* out, int32_t copyInput) {
+    return Run(Op::kErode, Form::kFast, s, in, out, copyInput);
 }
 
 int DilateReference(const MorphSettings& s, const uint8_t* in, uint8_t* out, int32_t copyInput) {
