@@ -9,7 +9,7 @@ namespace visiontool {
 
 double LineAngleDegrees(double dx, double dy) {
     double a = std::atan2(-dy, dx) * 180.0 / M_PI;
-    if (a <= -90.0) a += 180.0;
+    if (a <= -90.0 + 1e-9) a += 180.0;  // a near-vertical line is +90, whichever way it runs
     if (a > 90.0) a -= 180.0;
     return a + 0.0;  // no -0
 }
