@@ -16,12 +16,9 @@
  * to find the band's two edges within a pixel of the band measurement's own
  * before it is timed.
  *
- * Our further sides measure the same band with the same settings as
- * VesmarFindMarker except one: edge method 4 (sub-pixel steps) in place of
- * 0, and sampling method 5, for which every profile sample is 0 without a
- * pixel being read (so the refinement finds no step and the coarse lines
- * stay): that call is the band measurement without its profile samples,
- * and its difference to VesmarFindMarker is what the samples cost.
+ * VesmarFindMarker_method4 measures the same band with the same settings as
+ * VesmarFindMarker except its edge method: 4 (steps moved to sub-pixel
+ * positions by the moments of a window round each) in place of 0.
  */
 #include <cmath>
 #include <memory>
@@ -187,7 +184,6 @@ void RegisterCaliperWorkloads() {
     const std::vector<FrameSize> camera = {{640, 480}};
     AddSide("VesmarFindMarker", "opencv", CvCaliper(), camera);
     AddWorkload({"VesmarFindMarker_method4", OursBand("VesmarFindMarker_method4", 4, 1), {}, RoiBytes, camera});
-    AddWorkload({"VesmarFindMarker_nosample", OursBand("VesmarFindMarker_nosample", 0, 0), {}, RoiBytes, camera});
 }
 
 }  // namespace vision_bench
