@@ -9,6 +9,17 @@
  * and falling steps of the profile (differences over four samples) give the
  * two new edge lines, drawn through the frame parallel to the probes. When
  * the profile shows no clear pair of steps the coarse edge lines stay.
+ *
+ * Edge method 4 moves each whole-index step to a sub-pixel position: with
+ * h = trunc(|A - B| / 2), the window of 2h + 1 samples centred on the step
+ * (clipped to the profile) is taken as a two-level step whose first three
+ * moments it preserves; its skewness gives the share of the window on the
+ * low level and so the position of the step. The window is then centred on
+ * that position once more. Where this cannot be done (h < 2, a flat window,
+ * a position outside the profile, positions that meet or swap) the
+ * whole-index steps stay. The edge lines then run through the two
+ * positions and the centre line is drawn between them. Cost: four passes
+ * over two windows of at most 2h + 1 values, nothing beside the probes.
  * Cost: one probe of the frame's length per pixel of the crossing side, one
  * sample per pixel of each probe. With bilinear sampling the frame's
  * bounding box is first converted to a table of doubles (one conversion per
@@ -26,8 +37,9 @@
 
 namespace vesmar {
 
-int FindProfileSteps(const double* profile, int n, int edgeKind, double* A, double* B) {
-    if (profile == nullptr || n < 5) return 0;
+bool ScanProfileSteps(const double* profile, int n, ProfileSteps* steps) {
+    steps->rise = steps->fall = -1.0;
+    if (profile == nullptr || n < 5) return false;
     double largest = -1e10, smallest = 1e10, sum = 0.0;
     int iRise = 0, iFall = 0;
     for (int i = 2; i <= n - 3; ++i) {
@@ -46,36 +58,88 @@ int FindProfileSteps(const double* profile, int n, int edgeKind, double* A, doub
     const double threshold = Ramp(mean, kRampLowMean, kRampHighMean, kRampLowThreshold, kRampHighThreshold);
     // A rising step needs a positive difference above the threshold and a
     // falling step a negative one below its negative.
-    const bool rise = largest > threshold;
-    const bool fall = smallest < -threshold;
+    if (largest > threshold) steps->rise = iRise;
+    if (smallest < -threshold) steps->fall = iFall;
+    return true;
+}
+
+int FindProfileSteps(const double* profile, int n, int edgeKind, double* A, double* B) {
+    ProfileSteps steps;
+    if (!ScanProfileSteps(profile, n, &steps)) return 0;
+    const bool rise = steps.rise >= 0.0, fall = steps.fall >= 0.0;
     switch (edgeKind) {
         case 0:
             if (!rise) return 0;
-            *A = iRise;
+            *A = steps.rise;
             return 1;
         case 1:
             if (!fall) return 0;
-            *A = iFall;
+            *A = steps.fall;
             return 1;
         case 2:
-            if (rise) *A = iRise;
-            if (fall) *B = iFall;
+            if (rise) *A = steps.rise;
+            if (fall) *B = steps.fall;
             return int(rise) + int(fall);
         default:
             return 0;
     }
 }
 
-int LocateProfileEdges(const double* profile, int n, int edgeMethod, int edgeKind, double* A, double* B) {
-    int r = 0;
-    if (edgeMethod == 0) {
-        r = FindProfileSteps(profile, n, edgeKind, A, B);
-    } else if (edgeMethod == 4) {
-        // The split (moment-preserving) refinement of the two parts is not
-        // available: with both steps found the coarse lines stay.
-        r = FindProfileSteps(profile, n, edgeKind, A, B);
-        if (r > 1) return 0;
+bool MomentStepPosition(const double* profile, int n, int s, int h, bool rising, double* t) {
+    const int lo = std::max(0, s - h), hi = std::min(n - 1, s + h);
+    if (profile == nullptr || lo > hi) return false;
+    const int m = hi - lo + 1;
+    double sum = 0.0;
+    for (int i = lo; i <= hi; ++i) sum += profile[i];
+    const double mean = sum / m;
+    double squares = 0.0, cubes = 0.0;
+    for (int i = lo; i <= hi; ++i) {
+        const double d = profile[i] - mean;
+        squares += d * d;
+        cubes += d * d * d;
     }
+    const double sd = std::sqrt(squares / m);
+    if (!(sd > 0.0)) return false;
+    const double skew = (cubes / m) / (sd * sd * sd);
+    // The share of the window on the low level, in samples.
+    const double q = m * 0.5 * (1.0 + skew * std::sqrt(1.0 / (skew * skew + 4.0)));
+    *t = rising ? lo + q - 0.5 : lo + (m - q) - 0.5;
+    return true;
+}
+
+namespace {
+
+// Edge method 4: each whole-index step moved to the moment-preserving
+// position of a window of 2h + 1 samples centred on it, then once more on
+// a window centred on that position. False (the steps stay) when h < 2, a
+// window is flat, a position leaves [0, n - 1), or the two positions meet
+// or change their order.
+bool RefineStepsByMoments(const double* profile, int n, double* A, double* B) {
+    const int h = vision::TruncToInt(std::fabs(*A - *B) / 2.0);
+    if (h < 2) return false;
+    double t[2] = {*A, *B};
+    for (int k = 0; k < 2; ++k) {
+        const bool rising = k == 0;
+        double first = 0.0;
+        if (!MomentStepPosition(profile, n, vision::TruncToInt(t[k]), h, rising, &first)) return false;
+        if (!std::isfinite(first)) return false;  // a window too flat for its skewness
+        if (!MomentStepPosition(profile, n, vision::TruncToInt(first + 0.5), h, rising, &t[k])) return false;
+        if (!(t[k] >= 0.0 && t[k] < n - 1)) return false;
+    }
+    if (t[0] == t[1] || (t[0] < t[1]) != (*A < *B)) return false;
+    *A = t[0];
+    *B = t[1];
+    return true;
+}
+
+}  // namespace
+
+int LocateProfileEdges(const double* profile, int n, int edgeMethod, int edgeKind, double* A, double* B) {
+    int r = 0;  // other methods: nothing found, A and B untouched
+    if (edgeMethod == kEdgeMethodSteps || edgeMethod == kEdgeMethodMoments)
+        r = FindProfileSteps(profile, n, edgeKind, A, B);
+    // Where the moments cannot place the two edges, the whole-index steps stay.
+    if (edgeMethod == kEdgeMethodMoments && r == 2) RefineStepsByMoments(profile, n, A, B);
     VESMAR_TRACE("%f  %f\n", *A, *B);
     return r;
 }
@@ -132,7 +196,9 @@ void MeasRect::RefineEdges(int orientation, int edgeKind, int sampleMethod, int 
                 y0 = std::fmin(y0, p.y), y1 = std::fmax(y1, p.y);
             }
         const double box = (x1 - x0 + 5.0) * (y1 - y0 + 5.0);
-        auto clip = [](int64_t v, int32_t size) { return int(std::clamp<int64_t>(v, 0, int64_t(size) - 1)); };
+        auto clip = [](int64_t v, int32_t size) {
+            return vision::SaturateToInt(std::clamp<int64_t>(v, 0, int64_t(size) - 1));
+        };
         if (box <= kPixelTableLimit &&
             table.Build(image, width, height, clip(int64_t(vision::TruncToInt(x0)) - 2, width),
                         clip(int64_t(vision::TruncToInt(y0)) - 2, height),
@@ -154,9 +220,17 @@ void MeasRect::RefineEdges(int orientation, int edgeKind, int sampleMethod, int 
         valid[i] = 1;
     }
     if (!FillEmptyEntries(profile, valid)) return;
+    if (refineRecord != nullptr) {
+        refineRecord->profile.assign(profile.begin(), profile.end());
+        ScanProfileSteps(profile.data(), count, &refineRecord->scan);
+    }
 
     double A = 0.0, B = 0.0;
     if (LocateProfileEdges(profile.data(), count, edgeMethod, edgeKind, &A, &B) <= 1) return;
+    if (refineRecord != nullptr) {
+        refineRecord->usedRise = A;
+        refineRecord->usedFall = B;
+    }
 
     // The first edge line is the one at the smaller profile position.
     const int lineOfA = A < B ? 0 : 1;
@@ -174,6 +248,9 @@ void MeasRect::RefineEdges(int orientation, int edgeKind, int sampleMethod, int 
         }
         CrossLineAt(&edge[lines[p]], point.x, point.y, which);
     }
+    // Both edge lines replaced: with sub-pixel edges the centre line is
+    // drawn between them again (the strongest-steps method keeps the coarse one).
+    if (edgeMethod == kEdgeMethodMoments) DrawCenterLine();
 }
 
 }  // namespace vesmar

@@ -7,6 +7,8 @@
  * refused when its ROI leaves the image. The run builds an engine, locates
  * the band, refines its edges, measures their distance and copies the three
  * lines into the object; a search that finds no band leaves the results.
+ * Each find-marker call also records whether it located the band and the
+ * profile its refinement built, for the inquiries 4 to 6.
  */
 #include "meas_object.h"
 
@@ -30,6 +32,11 @@ constexpr int32_t kMaxSide = 8192;
 constexpr int32_t kMaxImageSize = 67108864;
 
 bool InRange(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
+
+// Inquiries about the last find-marker call (type 2 objects).
+constexpr int kInquireLocated = 4;      // out1: 1.0 located, 0.0 not
+constexpr int kInquireProfileInfo = 5;  // out1: n; out2: scan rise, fall, used rise, fall
+constexpr int kInquireProfile = 6;      // out1: the n profile values
 
 }  // namespace
 
@@ -169,6 +176,25 @@ int MeasObject::Inquire(int id, void* out1, void* out2) const {
             std::memcpy(out1, endX, sizeof endX);
             std::memcpy(out2, endY, sizeof endY);
             return 1;
+        case kInquireLocated: {
+            if (type != 2) return 0;
+            const double flag = located ? 1.0 : 0.0;
+            std::memcpy(out1, &flag, sizeof flag);
+            return 1;
+        }
+        case kInquireProfileInfo: {
+            if (type != 2 || out2 == nullptr) return 0;
+            const double n = double(lastRefine.profile.size());
+            const double steps[4] = {lastRefine.scan.rise, lastRefine.scan.fall, lastRefine.usedRise,
+                                     lastRefine.usedFall};
+            std::memcpy(out1, &n, sizeof n);
+            std::memcpy(out2, steps, sizeof steps);
+            return 1;
+        }
+        case kInquireProfile:
+            if (type != 2 || lastRefine.profile.empty()) return 0;
+            std::memcpy(out1, lastRefine.profile.data(), lastRefine.profile.size() * sizeof(double));
+            return 1;
         default:
             return 0;
     }
@@ -204,15 +230,25 @@ int MeasObject::Validate() const {
     return result;
 }
 
+int MeasObject::FindMarker(const uint8_t* pixels) {
+    located = false;
+    lastRefine.Clear();
+    image = pixels;
+    const int valid = Validate();
+    if (valid == 1 && type == 2) located = RunFindMarker() == 1;
+    return valid;
+}
+
 int MeasObject::RunFindMarker() {
     MeasRect engine;
     if (image == nullptr) return 0;
     engine.SetImage(image, imageWidth, imageHeight);
     engine.pixelTable = &pixelTable;
+    engine.refineRecord = &lastRefine;
     // The address as an int (its low 32 bits on a 64-bit platform).
     VESMAR_TRACE("\ndata:(%d, %d): %d", imageWidth, imageHeight,
                  static_cast<int>(reinterpret_cast<std::uintptr_t>(image)));
-    if (!engine.LocateFrame(left, top, right, bottom, orientation)) return 0;
+    if (engine.LocateFrame(left, top, right, bottom, orientation) != kStageDone) return 0;
     engine.RefineEdges(orientation, edgeKind, sampleMethod, edgeMethod);
     // The distance first: it may turn a horizontal first edge's slope into 1e-50.
     edgeDistance = engine.edge[0].DistanceTo(engine.edge[1].mid);

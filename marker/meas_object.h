@@ -2,8 +2,10 @@
  * meas_object.h - MeasObject, what a Vesmar handle names: the search
  * settings set by numbered parameters, the image geometry fixed at creation,
  * the image of the last find-marker call and the results of the last
- * successful search, read by numbered inquiries. Validation and the
- * find-marker run are in meas_object.cpp.
+ * successful search, read by numbered inquiries, with what the last
+ * find-marker call left (whether it located the band, the gray profile of
+ * its refinement and the profile's steps). Validation and the find-marker
+ * run are in meas_object.cpp.
  */
 #ifndef VESMAR_MEAS_OBJECT_H
 #define VESMAR_MEAS_OBJECT_H
@@ -12,6 +14,7 @@
 #include <memory>
 
 #include "meas_line.h"
+#include "meas_rect.h"
 
 namespace vesmar {
 
@@ -32,6 +35,10 @@ class MeasObject {
     int Inquire(int id, void* out1, void* out2) const;
     int Validate() const;
     int RunFindMarker();
+    // What VesmarFindMarker does with the object: forgets the last run's
+    // outcome, stores the image, validates and (type 2) runs the search.
+    // Returns the validation result.
+    int FindMarker(const uint8_t* pixels);
 
     int32_t handle = 0;
     int32_t left = 0, top = 0;
@@ -55,6 +62,10 @@ class MeasObject {
     int32_t rampLowThreshold = 7, rampHighThreshold = 30;
     const uint8_t* image = nullptr;
     PixelTable pixelTable;  // the refinement's, kept between runs
+    // The last find-marker call: whether it located the band, and the
+    // profile and steps its refinement left (inquiries 4 to 6).
+    bool located = false;
+    RefineRecord lastRefine;
 };
 
 }  // namespace vesmar

@@ -55,10 +55,7 @@ VESMAR_API int VesmarInquire(int handle, int id, void* out1, void* out2) {
 VESMAR_API int VesmarFindMarker(int handle, unsigned char* image) {
     MeasObject* object = g_registry.Find(handle);
     if (object == nullptr) return -1;
-    object->image = image;
-    if (object->Validate() != 1) return 0;
-    if (object->type == 2) object->RunFindMarker();
-    return 1;
+    return object->FindMarker(image) == 1 ? 1 : 0;
 }
 
 }  // extern "C"

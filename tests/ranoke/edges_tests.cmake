@@ -8,9 +8,4 @@ vision_add_host_test(ranoke_edges_thinning_test LIBRARIES Ranoke
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/edges_thinning_test.cpp)
 # The fast kernels against their reference forms (internal units).
 vision_add_host_test(ranoke_edges_kernels_test
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/edges_kernels_test.cpp
-  INTERNAL_SOURCES ${PROJECT_SOURCE_DIR}/imageproc/edge_images.cpp
-                   ${PROJECT_SOURCE_DIR}/imageproc/edge_images_fast.cpp
-                   ${PROJECT_SOURCE_DIR}/imageproc/thinning.cpp
-                   ${PROJECT_SOURCE_DIR}/imageproc/thinning_fast.cpp
-  INTERNAL_DIRS ${PROJECT_SOURCE_DIR}/imageproc)
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/edges_kernels_test.cpp INTERNAL Ranoke)

@@ -624,15 +624,68 @@ TEST(VesmarEngineStages, ProfileSteps) {
     EXPECT_EQ(B, -1);
     EXPECT_EQ(vesmar::FindProfileSteps(ramp.data(), 40, 1, &A, &B), 0);
 
-    // Edge methods: 0 as above; 4 never gives two positions; others nothing.
+    // Edge methods: 0 as above; 4 moves both steps onto the level changes
+    // between samples 49 | 50 and 69 | 70, or finds one step as 0 does;
+    // others nothing.
     A = B = -1;
     EXPECT_EQ(vesmar::LocateProfileEdges(band.data(), 120, 0, 2, &A, &B), 2);
-    EXPECT_EQ(vesmar::LocateProfileEdges(band.data(), 120, 4, 2, &A, &B), 0);
+    EXPECT_EQ(vesmar::LocateProfileEdges(band.data(), 120, 4, 2, &A, &B), 2);
+    EXPECT_NEAR(A, 69.5, 1e-9);
+    EXPECT_NEAR(B, 49.5, 1e-9);
     EXPECT_EQ(vesmar::LocateProfileEdges(band.data(), 120, 4, 0, &A, &B), 1);
+    EXPECT_EQ(A, 71);
     A = B = -1;
     EXPECT_EQ(vesmar::LocateProfileEdges(band.data(), 120, 1, 2, &A, &B), 0);
     EXPECT_EQ(A, -1);
     EXPECT_EQ(B, -1);
+}
+
+TEST(VesmarEngineStages, MomentEdgesAndTheirFallbacks) {
+    // A soft step 40 -> 200 over samples 10 .. 12 (values 80, 120, 160):
+    // the moments put the rising edge at 11.0 whatever the window.
+    std::vector<double> soft(40, 200.0);
+    for (int i = 0; i < 10; ++i) soft[size_t(i)] = 40.0;
+    soft[10] = 80, soft[11] = 120, soft[12] = 160;
+    for (int i = 28; i < 40; ++i) soft[size_t(i)] = 40.0;  // and a hard fall to 40 at 28
+    double A = -1, B = -1;
+    ASSERT_EQ(vesmar::LocateProfileEdges(soft.data(), 40, 4, 2, &A, &B), 2);
+    EXPECT_NEAR(A, 11.0, 1e-9);
+    EXPECT_NEAR(B, 27.5, 1e-9);
+    // The window is clipped to the profile: a step 3 samples from its start.
+    double t = -1;
+    ASSERT_TRUE(vesmar::MomentStepPosition(soft.data(), 40, 11, 15, true, &t));
+    EXPECT_GT(t, 10.0);
+    EXPECT_FALSE(vesmar::MomentStepPosition(soft.data(), 40, 18, 3, true, &t));  // flat window
+    EXPECT_GT(t, 10.0);
+    // Both windows clipped, at the start and at the end of the profile.
+    std::vector<double> ends(12, 200.0);
+    ends[0] = ends[1] = ends[10] = ends[11] = 40;
+    ASSERT_EQ(vesmar::LocateProfileEdges(ends.data(), 12, 4, 2, &A, &B), 2);
+    EXPECT_NEAR(A, 1.5, 1e-9);
+    EXPECT_NEAR(B, 9.5, 1e-9);
+
+    // Profiles where the moments cannot place both edges give the whole
+    // steps of edge method 0, result 2.
+    struct Fallback {
+        const char* name;
+        std::vector<double> profile;
+    };
+    std::vector<double> single(30, 200.0);
+    single[15] = 40;  // one low sample: rise 17, fall 13, and the windows cross it
+    std::vector<double> close(20, 100.0);
+    close[8] = 0, close[9] = 250, close[12] = 250, close[13] = 0;  // rise 10, fall 11: h = 0
+    const Fallback cases[] = {{"single low sample", single}, {"close steps", close}};
+    for (const Fallback& c : cases) {
+        const int n = int(c.profile.size());
+        double a0 = -1, b0 = -1, a4 = -2, b4 = -2;
+        ASSERT_EQ(vesmar::LocateProfileEdges(c.profile.data(), n, 0, 2, &a0, &b0), 2) << c.name;
+        ASSERT_EQ(vesmar::LocateProfileEdges(c.profile.data(), n, 4, 2, &a4, &b4), 2) << c.name;
+        EXPECT_EQ(a4, a0) << c.name;
+        EXPECT_EQ(b4, b0) << c.name;
+    }
+    ASSERT_EQ(vesmar::FindProfileSteps(close.data(), 20, 2, &A, &B), 2);
+    EXPECT_EQ(A, 10);
+    EXPECT_EQ(B, 11);
 }
 
 TEST(VesmarEngineStages, RefineEdgesMovesLinesToTheSteps) {

@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "band_image.h"
@@ -414,6 +415,222 @@ TEST(VesmarEndToEnd, ImagesSmallerAndLargerThanVga) {
         EXPECT_NEAR(v.Distance(h), 20.0, 0.5);
         v.free(h);
     }
+}
+
+// Sub-pixel edges (edge method 4) and what a run leaves for inquiries 4 to 6.
+constexpr int kInquireLocated = 4, kInquireProfileInfo = 5, kInquireProfile = 6;
+
+struct LastRun {
+    double located = -1, n = -1, steps[4] = {-9, -9, -9, -9};
+    std::vector<double> profile;
+    static LastRun Of(Vesmar& v, int h) {
+        LastRun r;
+        EXPECT_EQ(v.inquire(h, kInquireLocated, &r.located, nullptr), 1);
+        EXPECT_EQ(v.inquire(h, kInquireProfileInfo, &r.n, r.steps), 1);
+        r.profile.assign(size_t(r.n), -1.0);
+        EXPECT_EQ(v.inquire(h, kInquireProfile, r.profile.data(), nullptr), r.n > 0 ? 1 : 0);
+        return r;
+    }
+};
+
+// A hard dark band over columns 100 .. 119 (40 on 200), ROI columns 50 .. 170.
+std::vector<uint8_t> DescribedBand() {
+    Band b;
+    b.cx = 109.5;
+    b.sigma = 0;
+    return BandImage(640, 480, b);
+}
+
+TEST(VesmarSubPixel, HardBandEdgesInTheConventionOfEachSampling) {
+    // Direct and bilinear samples treat pixel c as [c, c + 1), so the band
+    // spans x 100 .. 120; inverse-distance samples put pixel c at c, so it
+    // spans 99.5 .. 119.5.
+    const struct {
+        int sampling;
+        double first, second;
+    } cases[] = {{0, 100.0, 120.0}, {1, 100.0, 120.0}, {2, 99.5, 119.5}};
+    Vesmar v;
+    std::vector<uint8_t> img = DescribedBand();
+    for (const auto& c : cases) {
+        const int h = v.Measurer(0, 50, 100, 170, 300);
+        v.Set(h, VESMAR_PARAM_SAMPLE_METHOD, c.sampling);
+        v.Set(h, VESMAR_PARAM_EDGE_METHOD, 4);
+        ASSERT_EQ(v.find(h, img.data()), 1);
+        const Results r = Results::Of(v, h);
+        EXPECT_NEAR(r.distance, 20.0, 1e-6) << c.sampling;
+        for (double x : {r.sx[0], r.ex[0]}) EXPECT_NEAR(x, c.first, 1e-6) << c.sampling;
+        for (double x : {r.sx[2], r.ex[2]}) EXPECT_NEAR(x, c.second, 1e-6) << c.sampling;
+        EXPECT_EQ(r.sy[0], 100.0);
+        EXPECT_EQ(r.ey[2], 300.0);
+        // The centre line is drawn between the sub-pixel edges.
+        EXPECT_EQ(r.sx[1], (r.sx[0] + r.sx[2]) / 2) << c.sampling;
+        EXPECT_EQ(r.ex[1], (r.ex[0] + r.ex[2]) / 2) << c.sampling;
+        EXPECT_EQ(r.sy[1], 100.0);
+        EXPECT_EQ(r.ey[1], 300.0);
+
+        // The profile: index i at column 50 + i, 120 values; the scan's
+        // steps (falling last at 51, rising last at 71) and the positions
+        // the edges were drawn from.
+        const LastRun last = LastRun::Of(v, h);
+        EXPECT_EQ(last.located, 1.0);
+        ASSERT_EQ(last.n, 120.0);
+        EXPECT_EQ(last.steps[0], 71.0);
+        EXPECT_EQ(last.steps[1], 51.0);
+        EXPECT_NEAR(last.steps[2], c.second - 50, 1e-6);
+        EXPECT_NEAR(last.steps[3], c.first - 50, 1e-6);
+        for (int i : {0, 49, 71, 119}) EXPECT_NEAR(last.profile[size_t(i)], 200.0, 1e-6) << c.sampling << " " << i;
+        for (int i : {51, 60, 69}) EXPECT_NEAR(last.profile[size_t(i)], 40.0, 1e-6) << c.sampling << " " << i;
+        if (c.sampling == 2) {  // pixel c itself, exactly
+            EXPECT_EQ(last.profile[50], 40.0);
+            EXPECT_EQ(last.profile[70], 200.0);
+        }
+        if (c.sampling == 1) {  // the mean of pixels 49 + i and 50 + i
+            EXPECT_NEAR(last.profile[50], 120.0, 1e-6);
+            EXPECT_NEAR(last.profile[70], 120.0, 1e-6);
+        }
+        v.free(h);
+    }
+    // Edge method 0 on the same band: whole-index steps, the coarse centre
+    // line (coarse edges at columns 99 and 120) kept.
+    const int h = v.Measurer(0, 50, 100, 170, 300);
+    ASSERT_EQ(v.find(h, img.data()), 1);
+    const Results r = Results::Of(v, h);
+    EXPECT_NEAR(r.sx[1], 109.5, 1e-9);
+    EXPECT_NEAR(r.sx[2] - r.sx[0], 20.0, 1e-6);
+    const LastRun last = LastRun::Of(v, h);
+    EXPECT_EQ(last.steps[2], 71.0);
+    EXPECT_EQ(last.steps[3], 51.0);
+    v.free(h);
+}
+
+TEST(VesmarSubPixel, FractionalBandsWithinATenthOfAPixel) {
+    // Soft edges, a slight tilt, widths and positions off the pixel grid;
+    // every sampling method, both orientations, dark on bright and bright
+    // on dark. Each edge is compared where the edge line's mid point lies.
+    // Inverse-distance samples between pixels weigh the 3 x 3 pixels round
+    // the truncated position, which moves a step about 0.27 px towards
+    // higher coordinates wherever a tilted probe crosses the pixel grid:
+    // there both edges move alike, and the width holds.
+    struct Case {
+        double width, offset, angle;
+        int band, background;
+    };
+    const Case cases[] = {{12.3, 0.37, 0.03, 40, 200}, {17.65, -0.21, -0.05, 210, 50}};
+    for (int orientation = 0; orientation < 2; ++orientation)
+        for (const Case& c : cases)
+            for (int sampling = 0; sampling < 4; ++sampling) {
+                Vesmar v;
+                Band b = Make(320 + c.offset, 240 + c.offset, c.angle, c.width, c.band, c.background, 0);
+                if (orientation == 1) b.angle += M_PI / 2;
+                b.sigma = 1.0;
+                std::vector<uint8_t> img = BandImage(640, 480, b);
+                const int h = orientation == 0 ? v.Measurer(0, 260, 140, 380, 340) : v.Measurer(1, 220, 180, 420, 300);
+                v.Set(h, VESMAR_PARAM_SAMPLE_METHOD, sampling);
+                v.Set(h, VESMAR_PARAM_EDGE_METHOD, 4);
+                ASSERT_EQ(v.find(h, img.data()), 1);
+                const Results r = Results::Of(v, h);
+                const std::string what = "orientation " + std::to_string(orientation) + " width " +
+                                         std::to_string(c.width) + " sampling " + std::to_string(sampling);
+                EXPECT_NEAR(r.distance, c.width, 0.1) << what;
+                // The image puts pixel c at c; direct and bilinear samples at c + 0.5.
+                const double shift = sampling <= 1 ? 0.5 : 0.0;
+                const double nx = std::cos(b.angle), ny = -std::sin(b.angle);  // across the band
+                double error[2] = {};
+                for (int k = 0; k < 2; ++k) {
+                    const int line = 2 * k;
+                    const double mx = (r.sx[line] + r.ex[line]) / 2 - shift, my = (r.sy[line] + r.ey[line]) / 2 - shift;
+                    const double across = (mx - b.cx) * nx + (my - b.cy) * ny;
+                    error[k] = across - (k == 0 ? -1 : 1) * c.width / 2 * (orientation == 0 ? 1 : -1);
+                    if (sampling != 2) {
+                        EXPECT_NEAR(error[k], 0.0, 0.1) << what << " line " << line;
+                    }
+                }
+                if (sampling == 2) {
+                    EXPECT_NEAR(error[0], error[1], 0.1) << what;
+                    EXPECT_LT(std::fabs(error[0]), 0.35) << what;
+                }
+                EXPECT_EQ(LastRun::Of(v, h).located, 1.0);
+            }
+}
+
+TEST(VesmarSubPixel, NarrowBandKeepsTheWholeIndexSteps) {
+    // A dark band one pixel wide read by inverse-distance samples gives a
+    // single low profile value: the windows reach across the band, so the
+    // edges stay where edge method 0 puts them.
+    Vesmar v;
+    Band b;
+    b.cx = 110;
+    b.width = 1;
+    b.sigma = 0;
+    std::vector<uint8_t> img = BandImage(640, 480, b);
+    Results byMethod[2];
+    LastRun runs[2];
+    for (int k = 0; k < 2; ++k) {
+        const int h = v.Measurer(0, 50, 100, 170, 300);
+        v.Set(h, VESMAR_PARAM_SAMPLE_METHOD, 2);
+        v.Set(h, VESMAR_PARAM_EDGE_METHOD, k == 0 ? 0 : 4);
+        ASSERT_EQ(v.find(h, img.data()), 1);
+        byMethod[k] = Results::Of(v, h);
+        runs[k] = LastRun::Of(v, h);
+        v.free(h);
+    }
+    ASSERT_EQ(runs[1].profile[60], 40.0);  // column 110
+    EXPECT_EQ(runs[1].steps[2], runs[1].steps[0]);
+    EXPECT_EQ(runs[1].steps[3], runs[1].steps[1]);
+    EXPECT_EQ(runs[0].profile, runs[1].profile);
+    EXPECT_EQ(byMethod[1].distance, byMethod[0].distance);
+    for (int line : {0, 2}) {
+        EXPECT_EQ(byMethod[1].sx[line], byMethod[0].sx[line]);
+        EXPECT_EQ(byMethod[1].ex[line], byMethod[0].ex[line]);
+        EXPECT_EQ(byMethod[1].slopes[line], byMethod[0].slopes[line]);
+    }
+}
+
+TEST(VesmarSubPixel, LocatedFlagTellsAFreshResultFromAStaleOne) {
+    Vesmar v;
+    std::vector<uint8_t> img = DescribedBand();
+    std::vector<uint8_t> flat(img.size(), 120);
+    const int h = v.Measurer(0, 50, 100, 170, 300);
+    v.Set(h, VESMAR_PARAM_EDGE_METHOD, 4);
+    LastRun fresh = LastRun::Of(v, h);  // no call yet
+    EXPECT_EQ(fresh.located, 0.0);
+    EXPECT_EQ(fresh.n, 0.0);
+    for (double s : fresh.steps) EXPECT_EQ(s, -1.0);
+
+    ASSERT_EQ(v.find(h, img.data()), 1);
+    const Results band = Results::Of(v, h);
+    EXPECT_EQ(LastRun::Of(v, h).located, 1.0);
+    // A miss keeps the results but clears the flag and the profile.
+    ASSERT_EQ(v.find(h, flat.data()), 1);
+    EXPECT_TRUE(Results::Of(v, h) == band);
+    const LastRun miss = LastRun::Of(v, h);
+    EXPECT_EQ(miss.located, 0.0);
+    EXPECT_EQ(miss.n, 0.0);
+    for (double s : miss.steps) EXPECT_EQ(s, -1.0);
+    ASSERT_EQ(v.find(h, img.data()), 1);
+    EXPECT_EQ(LastRun::Of(v, h).located, 1.0);
+    EXPECT_TRUE(Results::Of(v, h) == band);
+    // Refused parameters clear it too.
+    v.Set(h, VESMAR_PARAM_EDGE_KIND, 11);
+    ASSERT_EQ(v.find(h, img.data()), 0);
+    EXPECT_EQ(LastRun::Of(v, h).located, 0.0);
+    v.Set(h, VESMAR_PARAM_EDGE_KIND, 2);
+
+    // Null buffers copy nothing; other types have none of these results.
+    double one = 7, four[4] = {};
+    ASSERT_EQ(v.find(h, img.data()), 1);
+    EXPECT_EQ(v.inquire(h, kInquireLocated, nullptr, nullptr), 0);
+    EXPECT_EQ(v.inquire(h, kInquireProfileInfo, &one, nullptr), 0);
+    EXPECT_EQ(one, 7.0);
+    EXPECT_EQ(v.inquire(h, kInquireProfileInfo, nullptr, four), 0);
+    EXPECT_EQ(v.inquire(h, kInquireProfile, nullptr, nullptr), 0);
+    EXPECT_EQ(v.inquire(h, 7, &one, four), 0);
+    const int other = v.Alloc(1);
+    for (int id : {kInquireLocated, kInquireProfileInfo, kInquireProfile})
+        EXPECT_EQ(v.inquire(other, id, &one, four), 0) << id;
+    EXPECT_EQ(one, 7.0);
+    v.free(other);
+    v.free(h);
 }
 
 TEST(VesmarRelease, PrintsNothing) {
