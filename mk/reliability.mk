@@ -2,6 +2,11 @@
 #   make fuzz-build   configure build-fuzz/ with clang and build every libFuzzer target
 #   make fuzz         run every target for FUZZ_SECONDS (default 60), all at once
 #                     (FUZZ_PARALLEL=0: one after another); FUZZ_TARGETS picks some
+#   make fuzz-long    the long campaign: every target with parallel jobs until it has
+#                     made 10^7 executions over all runs (fuzz/campaign.tsv), then the
+#                     corpus minimized into fuzz/corpus/ (fuzz/fuzz-long.sh)
+#   make load-cycles  every library loaded, used and unloaded LOAD_CYCLES (10 000) times
+#                     in one process: no descriptor left open, resident memory +1 MiB at most
 #   make memcheck     the C++ test suite under valgrind memcheck (build-memcheck/)
 #   make tsan         the concurrency tests under ThreadSanitizer (build-tsan/)
 FUZZ_SECONDS ?= 60
@@ -17,15 +22,20 @@ VALGRIND_FLAGS ?= -q --error-exitcode=97 --leak-check=full --show-leak-kinds=def
   --errors-for-leak-kinds=definite,indirect,possible --trace-children=yes \
   --trace-children-skip=*/script --num-callers=30
 # The install and package tests compile and run programs of their own outside
-# valgrind and load nothing into the test process: left out here.
+# valgrind and load nothing into the test process: left out here. So are the
+# tests of the units (CTest label "internal": fast forms against reference
+# forms on the same buffers), which run under ASan and UBSan in make sanitize;
+# the host-style tests run the same kernels through the exports.
 MEMCHECK_EXCLUDE ?= ^(install|package)\.consumer$$
+MEMCHECK_EXCLUDE_LABELS ?= ^internal$$
 # The programs make tsan runs, and the GoogleTest filter it runs them with.
 TSAN_PROGRAMS ?= reliability_ranoke_concurrency reliability_load_unload
 TSAN_TESTS ?= *Concurrency*:*LoadUnload*
 reliability_empty :=
 reliability_space := $(reliability_empty) $(reliability_empty)
 
-.PHONY: fuzz-build fuzz memcheck tsan reliability-deps
+.PHONY: fuzz-build fuzz fuzz-long load-cycles memcheck tsan reliability-deps
+LOAD_CYCLES ?= 10000
 
 reliability-deps:
 	@bash tools/install-deps.sh clang libclang-rt-14-dev valgrind
@@ -41,6 +51,14 @@ fuzz-build: reliability-deps build-fuzz/build.ninja
 fuzz: fuzz-build
 	FUZZ_PARALLEL=$(FUZZ_PARALLEL) bash fuzz/run-fuzzers.sh build-fuzz $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
+# FUZZ_LONG_GOAL, FUZZ_LONG_JOBS, FUZZ_LONG_UNTIL and FUZZ_LONG_SLICE are read
+# by the script from the environment; FUZZ_TARGETS picks targets and their order.
+fuzz-long: fuzz-build
+	bash fuzz/fuzz-long.sh build-fuzz $(FUZZ_TARGETS)
+
+load-cycles: build
+	VISION_LOAD_CYCLES=$(LOAD_CYCLES) build/bin/reliability_load_unload --gtest_filter='LoadUnload.*'
+
 # The Release code (-O3) with debug information, every test program run under valgrind
 # (CTest prefixes the emulator to each test's command and to the GoogleTest
 # discovery), programs a test starts included; tests that are CMake scripts
@@ -51,7 +69,8 @@ memcheck: reliability-deps
 	  "-DCMAKE_CROSSCOMPILING_EMULATOR=valgrind;$(subst $(reliability_space),;,$(strip $(VALGRIND_FLAGS)))" \
 	  $(CXX_ONLY_FLAGS) $(CMAKE_FLAGS)
 	cmake --build build-memcheck -j $(JOBS)
-	ctest --test-dir build-memcheck --output-on-failure -j $(JOBS) --timeout 1200 -E '$(MEMCHECK_EXCLUDE)'
+	ctest --test-dir build-memcheck --output-on-failure -j $(JOBS) --timeout 1200 -E '$(MEMCHECK_EXCLUDE)' \
+	  -LE '$(MEMCHECK_EXCLUDE_LABELS)'
 
 # Only the libraries and the concurrency and load/unload programs are built,
 # and those programs are run directly, so the pass stays short. (Every test

@@ -15,12 +15,22 @@ struct Exports {
     decltype(&DuvlinSet) setAll;
     decltype(&DuvlinDilate) dilate;
     decltype(&DuvlinCloseOpt) close;
+    decltype(&DuvlinErode) erode;
+    decltype(&DuvlinOpenOpt) open;
+    decltype(&DuvlinSetOpt) setOp;
+    decltype(&DuvlinGetTopHatImage) topHat;
+    decltype(&DuvlinGetGradientImage) gradient;
     explicit Exports(const vision_host::LoadedLibrary& lib)
         : set(lib.GetCxx<decltype(DuvlinSetParam)>("DuvlinSetParam")),
           get(lib.GetCxx<decltype(DuvlinGetParam)>("DuvlinGetParam")),
           setAll(lib.GetCxx<decltype(DuvlinSet)>("DuvlinSet")),
           dilate(lib.GetCxx<decltype(DuvlinDilate)>("DuvlinDilate")),
-          close(lib.GetCxx<decltype(DuvlinCloseOpt)>("DuvlinCloseOpt")) {}
+          close(lib.GetCxx<decltype(DuvlinCloseOpt)>("DuvlinCloseOpt")),
+          erode(lib.GetCxx<decltype(DuvlinErode)>("DuvlinErode")),
+          open(lib.GetCxx<decltype(DuvlinOpenOpt)>("DuvlinOpenOpt")),
+          setOp(lib.GetCxx<decltype(DuvlinSetOpt)>("DuvlinSetOpt")),
+          topHat(lib.GetCxx<decltype(DuvlinGetTopHatImage)>("DuvlinGetTopHatImage")),
+          gradient(lib.GetCxx<decltype(DuvlinGetGradientImage)>("DuvlinGetGradientImage")) {}
 };
 
 // Every readable value, in one record: id 0, 1, 3, 4, 5, 6 and the region.
@@ -69,6 +79,12 @@ TEST(LoadUnload, DuvlinStateAndElementStartAfreshOnEveryLoad) {
             vision_test::Image out(in.size());
             ASSERT_EQ(e.dilate(in.data(), out.data()), 1);
             ASSERT_EQ(e.close(in.data(), out.data(), 2), 1);
+            ASSERT_EQ(e.erode(in.data(), out.data()), 1);
+            ASSERT_EQ(e.open(in.data(), out.data(), 1), 1);
+            vision_test::Image other = vision_test::RandomImage(w, h, 5u + unsigned(round));
+            ASSERT_EQ(e.setOp(0, in.data(), other.data(), out.data()), 1);
+            ASSERT_EQ(e.topHat(in.data(), out.data()), 1);
+            ASSERT_EQ(e.gradient(round % 3, in.data(), out.data()), 1);
             // A loaded element replaces the built one; both are released at unload.
             int values[6] = {1, 0, 1, 0, 1, 0}, cols = 3, rows = 2;
             ASSERT_EQ(e.set(DUVLIN_PARAM_ELEMENT_VALUES, &cols, &rows, values), 1);

@@ -3,7 +3,9 @@
 // whatever the previous load set and fitted.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "fendral.h"
 #include "host_test.h"
@@ -20,6 +22,13 @@ struct Exports {
     decltype(&FDV_CircleFittingByLS) fitLS;
     decltype(&FDV_CircleFitting) fitRobust;
     decltype(&FDV_GetCircleMinMaxAxisWithFilter) axes;
+    decltype(&FDV_CircleFittingPoint) fitPoints;
+    decltype(&FDV_LineFittingByLS) fitLine;
+    decltype(&FDV_LineFittingByMED) fitLineMedian;
+    decltype(&FDV_GetStartEndPoint) span;
+    decltype(&FDV_ComputeInnerRadius) innerRadius;
+    decltype(&FDV_MatrixInverse) inverse;
+    decltype(&FDV_DataSort) sort;
     explicit Exports(const vision_host::LoadedLibrary& lib)
         : setParams(lib.GetCxx<decltype(FDV_CircleParmeterSet)>("FDV_CircleParmeterSet")),
           getParams(lib.GetCxx<decltype(FDV_CircleParmeterGet)>("FDV_CircleParmeterGet")),
@@ -28,7 +37,14 @@ struct Exports {
           getSigma(lib.GetCxx<decltype(FDV_GetDiameterFilterSigma)>("FDV_GetDiameterFilterSigma")),
           fitLS(lib.GetCxx<decltype(FDV_CircleFittingByLS)>("FDV_CircleFittingByLS")),
           fitRobust(lib.GetCxx<decltype(FDV_CircleFitting)>("FDV_CircleFitting")),
-          axes(lib.GetCxx<decltype(FDV_GetCircleMinMaxAxisWithFilter)>("FDV_GetCircleMinMaxAxisWithFilter")) {}
+          axes(lib.GetCxx<decltype(FDV_GetCircleMinMaxAxisWithFilter)>("FDV_GetCircleMinMaxAxisWithFilter")),
+          fitPoints(lib.GetCxx<decltype(FDV_CircleFittingPoint)>("FDV_CircleFittingPoint")),
+          fitLine(lib.GetCxx<decltype(FDV_LineFittingByLS)>("FDV_LineFittingByLS")),
+          fitLineMedian(lib.GetCxx<decltype(FDV_LineFittingByMED)>("FDV_LineFittingByMED")),
+          span(lib.GetCxx<decltype(FDV_GetStartEndPoint)>("FDV_GetStartEndPoint")),
+          innerRadius(lib.GetCxx<decltype(FDV_ComputeInnerRadius)>("FDV_ComputeInnerRadius")),
+          inverse(lib.GetCxx<decltype(FDV_MatrixInverse)>("FDV_MatrixInverse")),
+          sort(lib.GetCxx<decltype(FDV_DataSort)>("FDV_DataSort")) {}
 };
 
 // A white disc of radius r centred in an n x n image.
@@ -86,6 +102,31 @@ TEST(LoadUnload, FendralFittingStateStartsAfreshOnEveryLoad) {
             CIRCLE_DATA_GET_STRUCT d{};
             e.data(&d);
             EXPECT_NE(d.radius, 0.0);
+            // One call of each remaining family: point fits, line fits, the
+            // span of a segment, the ring measures and the utilities.
+            std::vector<tagPOINT> ring, line;
+            for (int k = 0; k < 24; ++k) {
+                ring.push_back({int(30 + 15 * std::cos(k * 0.2618)), int(30 + 15 * std::sin(k * 0.2618))});
+                line.push_back({k, 2 * k + round % 3});
+            }
+            EXPECT_EQ(e.fitPoints(ring.data(), int(ring.size()), &cx, &cy, &r), 1);
+            double slope = 0, intercept = 0;
+            e.fitLine(line.data(), int(line.size()), &slope, &intercept);
+            EXPECT_NEAR(slope, 2.0, 1e-9);
+            e.fitLineMedian(line.data(), int(line.size()), &slope, &intercept);
+            tagPOINT first{}, last{};
+            (void)e.span(tagPOINT{0, 30}, tagPOINT{60, 30}, img.data(), n, &first, &last);
+            // Rays of a small rectangle round the centre (2W + 2H records),
+            // which stay inside the image.
+            const tagRECT inside{25, 25, 35, 35};
+            std::vector<DIAMETER_DATA_STRUCT> rays(44);
+            EXPECT_EQ(e.innerRadius(inside, 30.0, 30.0, img.data(), n, rays.data()), 44);
+            double m[4] = {2, 0, 0, 4};
+            e.inverse(2, 2, m);
+            EXPECT_EQ(m[0], 0.5);
+            double values[5] = {3, 1, 4, 1, 5};
+            e.sort(values, 5, 1);
+            EXPECT_EQ(values[0], 1.0);
         });
 }
 
