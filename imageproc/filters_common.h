@@ -14,8 +14,7 @@
 #include "cpu_dispatch.h"
 #include "real_to_int.h"
 
-namespace ranoke {
-namespace filters {
+namespace ranoke::filters {
 
 // Byte offset of pixel (x, y) in an image with the given row stride.
 inline ptrdiff_t PixelOffset(int64_t x, int64_t y, int64_t stride) { return static_cast<ptrdiff_t>(y * stride + x); }
@@ -37,7 +36,6 @@ inline uint8_t ClampToGray(int64_t v) {
 // real-to-integer conversion of these operators).
 inline int32_t Trunc(double v) { return vision::TruncToInt(v); }
 
-}  // namespace filters
-}  // namespace ranoke
+}  // namespace ranoke::filters
 
 #endif  // RANOKE_FILTERS_COMMON_H

@@ -29,8 +29,7 @@
 #include <immintrin.h>
 #endif
 
-namespace ranoke {
-namespace filters {
+namespace ranoke::filters {
 namespace {
 
 void CopyImage(const uint8_t* src, uint8_t* dst, int width, int height) {
@@ -211,8 +210,7 @@ void HistogramEqualize(const uint8_t* src, uint8_t* dst, int width, int height) 
     ApplyGrayTable(src, dst, n, map);
 }
 
-}  // namespace filters
-}  // namespace ranoke
+}  // namespace ranoke::filters
 
 using namespace ranoke::filters;
 

@@ -40,8 +40,7 @@
 #include "filters_common.h"
 #include "ranoke.h"
 
-namespace ranoke {
-namespace filters {
+namespace ranoke::filters {
 
 namespace {
 
@@ -419,8 +418,7 @@ void QuickSort(int* values, int first, int last, bool ascending) {
     }
 }
 
-}  // namespace filters
-}  // namespace ranoke
+}  // namespace ranoke::filters
 
 using namespace ranoke::filters;
 

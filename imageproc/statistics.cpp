@@ -29,8 +29,7 @@
 #include "filters_common.h"
 #include "ranoke.h"
 
-namespace ranoke {
-namespace filters {
+namespace ranoke::filters {
 namespace {
 
 // Adds 1 to counts[x - left] (columns) or counts[y - top] (rows) for every 255 pixel.
@@ -139,8 +138,7 @@ void Maximum(const uint8_t* a, const uint8_t* b, uint8_t* out, size_t n) {
         MaximumCached(a, b, out, n);
 }
 
-}  // namespace filters
-}  // namespace ranoke
+}  // namespace ranoke::filters
 
 using namespace ranoke::filters;
 

@@ -102,7 +102,7 @@ __attribute__((always_inline)) inline void BinaryErodeRows(const uint8_t* in, co
         return;
     }
     const int32_t W = roi.Width();
-    const uint8_t fg = uint8_t(foreground), bg = LowByte(background);
+    const uint8_t fg = uint8_t(foreground), bg = vision::LowByte(background);
     const Bytes fgv = Splat(fg), bgv = Splat(bg);
     const size_t rowLength = size_t(W) + size_t(kLanes);
     std::vector<uint8_t> memberRows(groups.size() * rowLength, 0);
@@ -185,7 +185,7 @@ __attribute__((always_inline)) inline bool ErodeThreeColumns(const uint8_t* in, 
     }
     if (nRows == 0) return false;
     const int32_t W = roi.Width();
-    const uint8_t fg = uint8_t(foreground), bg = LowByte(background);
+    const uint8_t fg = uint8_t(foreground), bg = vision::LowByte(background);
     const Bytes fgv = Splat(fg), bgv = Splat(bg);
     const uint8_t* rowPtr[64];
     for (int32_t y = roi.top; y <= roi.bottom; ++y) {

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "cpu_dispatch.h"
+#include "real_to_int.h"
 #include "dilate_erode_fast.h"
 #include "morph_types.h"
 
@@ -62,10 +63,6 @@
 
 namespace duvlin {
 namespace fast {
-
-inline size_t Index(int32_t x, int32_t y, int32_t stride) { return size_t(y) * size_t(stride) + size_t(x); }
-
-inline uint8_t LowByte(int32_t v) { return uint8_t(uint32_t(v) & 0xFFu); }
 
 inline namespace DUVLIN_BLOCKS_BUILD {
 

@@ -75,6 +75,7 @@ struct MorphCommand {
     int background = 0;
     std::string with;
     std::string roi;
+    int binarize = -1;
     OutputOptions output;
     CLI::Option* count_opt = nullptr;
     CLI::Option* with_opt = nullptr;
@@ -98,7 +99,7 @@ struct MorphCommand {
         if (!m.needs_second && *with_opt)
             throw ToolError("--with applies to --op union, intersection or difference only");
         if (gray && (*fg_opt || *bg_opt)) throw ToolError("--foreground and --background apply to binary mode only");
-        const ImageToImage plan = PlanImageToImage(paths, "morph");
+        const ImageToImage plan = PlanImageToImage(paths, "morph", output.recursive);
         GrayImage second;
         if (m.needs_second) second = ReadImage(with);
 
@@ -115,6 +116,7 @@ struct MorphCommand {
         return RunBatch(plan.inputs.files, output, [&](const std::string& in) {
             const std::string target_path = plan.TargetFor(in);
             GrayImage image = ReadImage(in);
+            if (!gray && m.kind != OpKind::kSet) PrepareBinary(image, binarize, in, "binary --op " + op);
             tagRECT r{0, 0, image.width - 1, image.height - 1};
             if (*roi_opt) {
                 r = RectOption(roi);
@@ -243,10 +245,8 @@ void AddMorphCommand(CLI::App& app, Tool& tool) {
     cmd->with_opt =
         sub->add_option("--with", cmd->with, "union, intersection, difference: the second image (same size)")
             ->type_name("IMAGE");
-    cmd->roi_opt =
-        sub->add_option("--roi", cmd->roi, "work only on columns L..R and rows T..B, all inclusive (inside the image)")
-            ->check(RectSyntax())
-            ->type_name("L,T,R,B");
+    cmd->roi_opt = AddRoiOption(sub, &cmd->roi, "work only on this rectangle (inside the image)");
+    AddBinarizeOption(sub, &cmd->binarize);
     AddOutputOptions(sub, &cmd->output);
     sub->callback([cmd, &tool] { tool.action = [cmd, &tool] { return cmd->Run(tool); }; });
 }
