@@ -46,7 +46,7 @@ const char* const kFooter =
 
 void AddGlobalOptions(CLI::App& app, std::string& libdir) {
     app.add_option("--libdir", libdir, "folder holding the libraries lib<Name>.so")
-        ->check(CLI::ExistingDirectory)
+        ->check(CLI::Validator(CLI::ExistingDirectory).description(""))
         ->type_name("DIR");
     app.add_option("--bits", Settings().read.bits, "significant bits of 16-bit samples (1..16)")
         ->check(CLI::Range(1, 16))
@@ -56,7 +56,7 @@ void AddGlobalOptions(CLI::App& app, std::string& libdir) {
         ->check(CLI::Range(0, 1 << 20))
         ->type_name("N");
     app.add_option("--format", Settings().stdout_format, "format of an image written to standard output (-)")
-        ->check(CLI::IsMember({"png", "pgm", "tif"}))
+        ->check(CLI::IsMember({"png", "pgm", "tif"}).description(""))
         ->type_name("png|pgm|tif");
     app.add_flag("--quiet,-q", Quiet(), "no warnings, progress bar or counts on standard error");
     app.set_version_flag("--version", std::string("visiontool ") + VISIONTOOL_VERSION);
