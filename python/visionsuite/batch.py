@@ -271,10 +271,14 @@ def run(func, paths, *, workers=None, client=None, progress=None, recursive=Fals
         Files and folders; folders give their image files in natural sort
         order (sub-folders too with `recursive`).
     workers : int, optional
-        Number of local worker processes (started fresh, "spawn").
+        Number of local worker processes (started fresh, "spawn"; as with
+        any spawned pool, a script that calls run() keeps its top-level
+        code under ``if __name__ == "__main__":``).
     client : distributed.Client, optional
         A Dask client: the files are spread over its cluster's workers.
-        Excludes `workers`.
+        Excludes `workers`. The scheduler itself reschedules the tasks of a
+        worker that dies (up to its ``distributed.scheduler.allowed-failures``);
+        a task it then gives up on is submitted once more.
     progress : bool, optional
         Show a progress bar (tqdm); None: only when standard error is a terminal.
     recursive : bool
