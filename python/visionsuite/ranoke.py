@@ -4,6 +4,9 @@ Arguments come in the export's order; images are 2-D C-contiguous uint8
 arrays (a non-contiguous array is copied, except where the export changes it in
 place); outputs that the export writes through pointers come back after its
 return value. Every extent the export can read or write is checked first.
+
+Ranoke keeps no state: calls take no lock and run in parallel from several
+threads (the GIL is released during each call).
 """
 from ._core import ranoke as _exports
 
