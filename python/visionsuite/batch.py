@@ -121,7 +121,27 @@ def _as_result(value):
 
 
 def process_file(func_ref, path, params):
-    """The record of one file (what each worker runs)."""
+    """The record of one file (what each worker runs).
+
+    Parameters
+    ----------
+    func_ref : str
+        A visionsuite function name or "module:function".
+    path : str
+        The image file.
+    params : dict
+        Keyword arguments of the function.
+
+    Returns
+    -------
+    dict
+        ``path``, ``ok`` and ``result`` (a dict or None), or ``error``.
+
+    Examples
+    --------
+    >>> process_file("sobel", "/no/such/file.png", {})["ok"]
+    False
+    """
     import visionsuite
 
     try:
