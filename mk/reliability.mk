@@ -73,10 +73,9 @@ memcheck: reliability-deps
 	  -LE '$(MEMCHECK_EXCLUDE_LABELS)'
 
 # Only the libraries and the concurrency and load/unload programs are built,
-# and those programs are run directly, so the pass stays short. (Every test
-# program starts under TSan: the libraries leave out target clones there,
-# whose resolvers would run before the TSan runtime is up. The whole suite
-# runs under TSan with: cmake --build build-tsan && ctest --test-dir build-tsan.)
+# and those programs are run directly, so the pass stays short. (The whole
+# suite runs under TSan with: cmake --build build-tsan && ctest --test-dir
+# build-tsan.)
 build-tsan/build.ninja: | deps
 	cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVISION_TSAN=ON \
 	  $(CXX_ONLY_FLAGS) $(CMAKE_FLAGS)

@@ -21,21 +21,25 @@ namespace duvlin {
 namespace fast {
 inline namespace DUVLIN_BLOCKS_BUILD {
 
+// The member groups of the element, or false after keeping the base in the
+// whole region when no anchor can change a pixel (no anchor area, a
+// foreground outside the byte range, or no member).
+inline bool BinaryWork(const uint8_t* base, uint8_t* out, int32_t stride, const Region& roi, const ElementView& se,
+                       const BinaryFrame& f, int32_t foreground, std::vector<MemberGroup>& groups) {
+    if (!f.Empty() && foreground >= 0 && foreground <= 255) groups = MemberGroups(se);
+    if (!groups.empty()) return true;
+    KeepRegion(base, out, stride, roi);
+    return false;
+}
+
 __attribute__((always_inline)) inline void BinaryDilateRows(const uint8_t* in, const uint8_t* base, uint8_t* out,
                                                             int32_t stride, const Region& roi, const ElementView& se,
                                                             int32_t foreground) {
     const BinaryFrame f = FrameOf(roi, se);
-    if (f.Empty() || foreground < 0 || foreground > 255) {
-        KeepRegion(base, out, stride, roi);
-        return;
-    }
-    const std::vector<MemberGroup> groups = MemberGroups(se);
-    if (groups.empty()) {
-        KeepRegion(base, out, stride, roi);
-        return;
-    }
+    std::vector<MemberGroup> groups;
+    if (!BinaryWork(base, out, stride, roi, se, f, foreground, groups)) return;
     const int32_t W = roi.Width();
-    const uint8_t fg = uint8_t(foreground);
+    const uint8_t fg = vision::GrayInRange(foreground);
     const Bytes fgv = Splat(fg);
     // Anchor rows per group, padded by seWidth zeros on both sides; columns
     // outside the anchor area stay 0.
@@ -92,17 +96,10 @@ __attribute__((always_inline)) inline void BinaryErodeRows(const uint8_t* in, co
                                                            int32_t stride, const Region& roi, const ElementView& se,
                                                            int32_t foreground, int32_t background) {
     const BinaryFrame f = FrameOf(roi, se);
-    if (f.Empty() || foreground < 0 || foreground > 255) {
-        KeepRegion(base, out, stride, roi);
-        return;
-    }
-    const std::vector<MemberGroup> groups = MemberGroups(se);
-    if (groups.empty()) {
-        KeepRegion(base, out, stride, roi);
-        return;
-    }
+    std::vector<MemberGroup> groups;
+    if (!BinaryWork(base, out, stride, roi, se, f, foreground, groups)) return;
     const int32_t W = roi.Width();
-    const uint8_t fg = uint8_t(foreground), bg = vision::LowByte(background);
+    const uint8_t fg = vision::GrayInRange(foreground), bg = vision::LowByte(background);
     const Bytes fgv = Splat(fg), bgv = Splat(bg);
     const size_t rowLength = size_t(W) + size_t(kLanes);
     std::vector<uint8_t> memberRows(groups.size() * rowLength, 0);
@@ -185,7 +182,7 @@ __attribute__((always_inline)) inline bool ErodeThreeColumns(const uint8_t* in, 
     }
     if (nRows == 0) return false;
     const int32_t W = roi.Width();
-    const uint8_t fg = uint8_t(foreground), bg = vision::LowByte(background);
+    const uint8_t fg = vision::GrayInRange(foreground), bg = vision::LowByte(background);
     const Bytes fgv = Splat(fg), bgv = Splat(bg);
     const uint8_t* rowPtr[64];
     for (int32_t y = roi.top; y <= roi.bottom; ++y) {

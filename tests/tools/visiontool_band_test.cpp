@@ -200,7 +200,7 @@ TEST(VisiontoolBand, SubpixelWidthContrastProfileAndPlot) {
         // The table prints the width with three decimals.
         Result table = RunTool(dir, {"band", "soft.pgm", "--roi", "40,20,170,130"});
         char expected[32];
-        std::snprintf(expected, sizeof expected, "width         %.3f\n", j.at("width").get<double>());
+        std::snprintf(expected, sizeof expected, "width        %.3f\n", j.at("width").get<double>());
         EXPECT_NE(table.out.find(expected), std::string::npos) << table.out;
         EXPECT_EQ(table.out.find("slope"), std::string::npos) << "slope and intercept are in JSON only";
     }

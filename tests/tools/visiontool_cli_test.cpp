@@ -115,7 +115,9 @@ TEST(VisiontoolCli, BinaryOperationsWarnAboutGrayImages) {
         const std::string first = vt_test::ReadFile(dir / "out.pgm");
         Result direct = run("binary.pgm", {});
         EXPECT_EQ(vt_test::ReadFile(dir / "out.pgm"), first);
-        if (base[0] == "chain") EXPECT_EQ(json::parse(binarized.out).at("count"), json::parse(direct.out).at("count"));
+        if (base[0] == "chain") {
+            EXPECT_EQ(json::parse(binarized.out).at("count"), json::parse(direct.out).at("count"));
+        }
     }
 }
 

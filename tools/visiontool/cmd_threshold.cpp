@@ -113,25 +113,29 @@ struct ThresholdCommand {
             long long white = 0;
             for (int y = r.top; y <= r.bottom; ++y)
                 for (int c = r.left; c <= r.right; ++c) white += result.at(c, y) == 255;
-            const long long area = (long long)(r.right - r.left + 1) * (r.bottom - r.top + 1);
 
             WriteImage(target_path, result);
-
-            Record rec;
-            rec["image"] = in;
-            rec["output"] = target_path;
-            rec["width"] = image.width;
-            rec["height"] = image.height;
-            rec["method"] = m.name;
-            rec["roi"] = {r.left, r.top, r.right, r.bottom};
-            rec["invert"] = invert;
-            if (m.uses_factor) rec["factor"] = factor;
-            if (m.id == LUMBRO_METHOD_QUANTIZED) rec["shift"] = shift;
-            rec["threshold"] = applied;
-            rec["white_pixels"] = white;
-            rec["white_fraction"] = double(white) / double(area);
-            return rec;
+            return MakeRecord(m, in, target_path, image, r, applied, white);
         });
+    }
+
+    Record MakeRecord(const Method& m, const std::string& in, const std::string& target_path, const GrayImage& image,
+                      const tagRECT& r, int applied, long long white) const {
+        const long long area = (long long)(r.right - r.left + 1) * (r.bottom - r.top + 1);
+        Record rec;
+        rec["image"] = in;
+        rec["output"] = target_path;
+        rec["width"] = image.width;
+        rec["height"] = image.height;
+        rec["method"] = m.name;
+        rec["roi"] = {r.left, r.top, r.right, r.bottom};
+        rec["invert"] = invert;
+        if (m.uses_factor) rec["factor"] = factor;
+        if (m.id == LUMBRO_METHOD_QUANTIZED) rec["shift"] = shift;
+        rec["threshold"] = applied;
+        rec["white_pixels"] = white;
+        rec["white_fraction"] = double(white) / double(area);
+        return rec;
     }
 };
 
