@@ -83,7 +83,7 @@ __attribute__((always_inline)) inline void UniformRows(const uint8_t* in, const 
                     [&](int32_t j) __attribute__((always_inline)) {
                         uint8_t h = v[j];
                         for (size_t c = 1; c < count; ++c) h = isMax ? std::max(h, v[j + c]) : std::min(h, v[j + c]);
-                        oc[j] = uint8_t(std::clamp(int32_t(h) + add, 0, 255));
+                        oc[j] = vision::GrayInRange(std::clamp(int32_t(h) + add, 0, 255));
                     });
             });
         KeepBase(b + hw + nJ, o + hw + nJ, W - hw - nJ);
@@ -150,7 +150,7 @@ __attribute__((always_inline)) inline void GrayRows(const uint8_t* in, const uin
         KeepBase(b, o, hw);
         uint8_t* __restrict oc = o + hw;
         for (int32_t j = 0; j < nJ; ++j)
-            oc[j] = isMax ? uint8_t(std::min<int16_t>(acc[j], 255)) : uint8_t(std::max<int16_t>(acc[j], 0));
+            oc[j] = vision::GrayInRange(isMax ? std::min<int16_t>(acc[j], 255) : std::max<int16_t>(acc[j], 0));
         KeepBase(b + hw + nJ, o + hw + nJ, W - hw - nJ);
     }
 }

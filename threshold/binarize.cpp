@@ -35,11 +35,11 @@ ByteRule MakeRule(int32_t threshold, int32_t invert) {
     if (invert == 0) {
         if (threshold <= 0) return {Rule::AllOn, 0};
         if (threshold > 255) return {Rule::AllOff, 0};
-        return {Rule::AtLeast, uint8_t(threshold)};
+        return {Rule::AtLeast, vision::GrayInRange(threshold)};
     }
     if (threshold < 0) return {Rule::AllOff, 0};
     if (threshold >= 255) return {Rule::AllOn, 0};
-    return {Rule::AtMost, uint8_t(threshold)};
+    return {Rule::AtMost, vision::GrayInRange(threshold)};
 }
 
 typedef uint8_t Bytes16 __attribute__((vector_size(16)));

@@ -148,7 +148,7 @@ bool SelectOtsu(const uint8_t* source, const PixelRegion& region, int32_t* thres
 // say); the repetition then ends as soon as a threshold comes round again, and
 // that repeated threshold is the result.
 int32_t IntermeansFromHistogram(const float h[256], int64_t graySum, int64_t count) {
-    int32_t t = int32_t(graySum / count);
+    int32_t t = vision::SaturateToInt(graySum / count);
     bool seen[256] = {};
     for (;;) {
         const int32_t previous = t;
