@@ -200,9 +200,9 @@ bool SelectIntermeansReference(const uint8_t* source, const PixelRegion& region,
     float h[256];
     for (int k = 0; k < 256; ++k) h[k] = 0.0f;
     int64_t sum = 0;
-    for (int32_t y = region.y0; y < region.y1; ++y) {
+    for (int32_t y = region.rect.top; y <= region.rect.bottom; ++y) {
         const uint8_t* row = source + int64_t(y) * region.stride;
-        for (int32_t x = region.x0; x < region.x1; ++x) {
+        for (int32_t x = region.rect.left; x <= region.rect.right; ++x) {
             h[row[x]] += 1.0f;
             sum += row[x];
         }
