@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "image_view.h"
 #include "real_to_int.h"
 
 #if defined(__SSE2__)
@@ -35,7 +36,7 @@ namespace fendral {
 namespace {
 constexpr uint8_t kWhite = 255;
 
-inline int P(const uint8_t* image, int width, int x, int y) { return image[ptrdiff_t(y) * width + x]; }
+inline int P(const uint8_t* image, int width, int x, int y) { return vision::GrayView{image, width}.At(x, y); }
 
 inline bool IsWhite(const uint8_t* image, int width, int x, int y) { return P(image, width, x, y) == kWhite; }
 
