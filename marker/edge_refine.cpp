@@ -122,6 +122,7 @@ bool RefineStepsByMoments(const double* profile, int n, double* A, double* B) {
         const bool rising = k == 0;
         double first = 0.0;
         if (!MomentStepPosition(profile, n, vision::TruncToInt(t[k]), h, rising, &first)) return false;
+        if (!std::isfinite(first)) return false;  // a window too flat for its skewness
         if (!MomentStepPosition(profile, n, vision::TruncToInt(first + 0.5), h, rising, &t[k])) return false;
         if (!(t[k] >= 0.0 && t[k] < n - 1)) return false;
     }

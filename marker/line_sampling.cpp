@@ -9,9 +9,11 @@
  * Cost: O(length) reads of at most 16 pixels each.
  *
  * A sample position is inside when 1 <= x <= width - 2 and 1 <= y <= height - 2
- * of the attached image; sampling stops at the first position outside. Every
- * pixel read is clamped to the image, so no method reads outside it (this
- * matters only for the 4 x 4 patch, which reaches two pixels out).
+ * of the attached image (a position within kBoundSlack outside a bound is
+ * moved onto it by SnapInside, which the fast form in probe_sum.cpp shares);
+ * sampling stops at the first position outside. Every pixel read is clamped
+ * to the image, so no method reads outside it (this matters only for the
+ * 4 x 4 patch, which reaches two pixels out).
  */
 #include <cmath>
 #include <limits>

@@ -6,7 +6,10 @@
  *   edge_scan.cpp    Ramp, Gradient3x3, ScanEdgeLine (first edge points)
  *   edge_fit.cpp     FitEdgeLine, FitLineByHalves, SortDescending
  *   meas_rect.cpp    SetImage, LocateFrame, SetFrame, CrossLineAt
- *   edge_refine.cpp  RefineEdges, LocateProfileEdges, FindProfileSteps
+ *   edge_refine.cpp  RefineEdges, LocateProfileEdges, FindProfileSteps,
+ *                    ScanProfileSteps, MomentStepPosition
+ * It also records, for the measurement object's inquiries, the profile its
+ * refinement built and the profile's steps (RefineRecord).
  */
 #ifndef VESMAR_MEAS_RECT_H
 #define VESMAR_MEAS_RECT_H

@@ -22,8 +22,12 @@ VALGRIND_FLAGS ?= -q --error-exitcode=97 --leak-check=full --show-leak-kinds=def
   --errors-for-leak-kinds=definite,indirect,possible --trace-children=yes \
   --trace-children-skip=*/script --num-callers=30
 # The install and package tests compile and run programs of their own outside
-# valgrind and load nothing into the test process: left out here.
+# valgrind and load nothing into the test process: left out here. So are the
+# tests of the units (CTest label "internal": fast forms against reference
+# forms on the same buffers), which run under ASan and UBSan in make sanitize;
+# the host-style tests run the same kernels through the exports.
 MEMCHECK_EXCLUDE ?= ^(install|package)\.consumer$$
+MEMCHECK_EXCLUDE_LABELS ?= ^internal$$
 # The programs make tsan runs, and the GoogleTest filter it runs them with.
 TSAN_PROGRAMS ?= reliability_ranoke_concurrency reliability_load_unload
 TSAN_TESTS ?= *Concurrency*:*LoadUnload*
@@ -65,7 +69,8 @@ memcheck: reliability-deps
 	  "-DCMAKE_CROSSCOMPILING_EMULATOR=valgrind;$(subst $(reliability_space),;,$(strip $(VALGRIND_FLAGS)))" \
 	  $(CXX_ONLY_FLAGS) $(CMAKE_FLAGS)
 	cmake --build build-memcheck -j $(JOBS)
-	ctest --test-dir build-memcheck --output-on-failure -j $(JOBS) --timeout 1200 -E '$(MEMCHECK_EXCLUDE)'
+	ctest --test-dir build-memcheck --output-on-failure -j $(JOBS) --timeout 1200 -E '$(MEMCHECK_EXCLUDE)' \
+	  -LE '$(MEMCHECK_EXCLUDE_LABELS)'
 
 # Only the libraries and the concurrency and load/unload programs are built,
 # and those programs are run directly, so the pass stays short. (The whole
