@@ -23,6 +23,8 @@ int main(int argc, char** argv) {
     vision_bench::RegisterDuvlinWorkloads();
     vision_bench::RegisterFendralWorkloads();
     vision_bench::RegisterVesmarWorkloads();
+    vision_bench::RegisterCaliperWorkloads();
+    vision_bench::RegisterVesmarStages();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -92,18 +92,41 @@ const std::vector<FrameSize>& CameraSizes() {
     return sizes;
 }
 
+const std::vector<FrameSize>& ScalingSizes() {
+    static const std::vector<FrameSize> sizes = {{640, 480}, {1280, 1024}, {2592, 1944}, {5120, 5120}};
+    return sizes;
+}
+
+void AddSide(const std::string& name, const std::string& label, Side side, const std::vector<FrameSize>& sizes) {
+    if (!side) return;  // a blank column
+    for (const FrameSize& size : sizes) {
+        const std::string full =
+            name + "/" + label + "/" + std::to_string(size.width) + "x" + std::to_string(size.height);
+        benchmark::RegisterBenchmark(full.c_str(), [side, size](benchmark::State& st) { RunSide(st, side, size); })
+            ->Unit(benchmark::kMicrosecond)
+            ->UseRealTime();
+    }
+}
+
 void AddWorkload(Workload w) {
-    for (const FrameSize& size : w.sizes) {
-        const std::string suffix = "/" + std::to_string(size.width) + "x" + std::to_string(size.height);
-        const std::pair<const char*, Side> sides[] = {
-            {"ours", w.ours}, {"opencv", w.opencv}, {"memcpy", MemcpySide(w.bytes)}};
-        for (const auto& [label, side] : sides) {
-            if (!side) continue;  // a blank column
-            benchmark::RegisterBenchmark((w.name + "/" + label + suffix).c_str(),
-                                         [side = side, size](benchmark::State& st) { RunSide(st, side, size); })
-                ->Unit(benchmark::kMicrosecond)
-                ->UseRealTime();
-        }
+    auto same = [](const std::vector<FrameSize>& a, const std::vector<FrameSize>& b) {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](FrameSize x, FrameSize y) {
+                   return x.width == y.width && x.height == y.height;
+               });
+    };
+    // Camera sizes first, in registration order, then the scaling sizes the
+    // camera formats do not cover.
+    AddSide(w.name, "ours", w.ours, w.sizes);
+    AddSide(w.name, "opencv", w.opencv, w.sizes);
+    AddSide(w.name, "memcpy", MemcpySide(w.bytes), w.sizes);
+    if (w.scales && same(w.sizes, CameraSizes())) {
+        std::vector<FrameSize> extra;
+        for (const FrameSize& s : ScalingSizes())
+            if (std::none_of(w.sizes.begin(), w.sizes.end(),
+                             [s](FrameSize c) { return c.width == s.width && c.height == s.height; }))
+                extra.push_back(s);
+        AddSide(w.name, "ours", w.ours, extra);
+        AddSide(w.name, "memcpy", MemcpySide(w.bytes), extra);
     }
 }
 

@@ -18,6 +18,12 @@
  * Benchmarks are named "<workload>/<side>/<width>x<height>"; bench/report.py
  * turns Google Benchmark's JSON output into the table of `make bench`.
  *
+ * A workload that scales (an image operation at the two camera sizes) also
+ * runs our side and the memcpy at 1280 x 1024 and 5120 x 5120, so that the
+ * report can show how its time per pixel grows with the frame; OpenCV runs
+ * at the camera sizes only. A workload may carry further sides of its own
+ * (AddSide), such as a hand-written pass that sets the floor of a fit.
+ *
  * Adding a workload is one AddWorkload call in the library's workloads_*.cpp:
  *
  *   AddWorkload({"union", OursUnion, OpenCvUnion, PlaneBytes(2, 1)});
@@ -48,6 +54,9 @@ struct FrameSize {
 
 // The two camera formats every image workload runs at.
 const std::vector<FrameSize>& CameraSizes();
+// The frames of the scaling table: 640 x 480, 1280 x 1024, 2592 x 1944 and
+// 5120 x 5120 (26 MB a plane, far beyond the last-level cache).
+const std::vector<FrameSize>& ScalingSizes();
 
 struct Workload {
     std::string name;  // no '/' (it separates the parts of a benchmark name)
@@ -55,10 +64,15 @@ struct Workload {
     Side opencv;       // empty: no OpenCV equivalent (or OpenCV not found)
     ByteCount bytes;   // bytes the operation must read plus those it must write
     std::vector<FrameSize> sizes = CameraSizes();
+    bool scales = true;  // with the camera sizes: ours and memcpy at ScalingSizes() too
 };
 
 // Registers the workload's three sides at each of its sizes, in call order.
 void AddWorkload(Workload workload);
+
+// Registers one more side, labelled `label` (no '/'), of the workload `name`
+// at the given sizes; the report shows it beside the workload's own sides.
+void AddSide(const std::string& name, const std::string& label, Side side, const std::vector<FrameSize>& sizes);
 
 // Bytes of `read` input planes plus `written` output planes of the frame.
 ByteCount PlaneBytes(int read, int written);
@@ -94,6 +108,8 @@ void RegisterRanokeWorkloads();
 void RegisterDuvlinWorkloads();
 void RegisterFendralWorkloads();
 void RegisterVesmarWorkloads();
+void RegisterCaliperWorkloads();
+void RegisterVesmarStages();
 
 }  // namespace vision_bench
 

@@ -1,6 +1,7 @@
 /*
  * workloads_duvlin.cpp - Duvlin's workloads: binary dilation and erosion with
- * a filled 3 x 3 element and a 5 x 5 disc, grayscale 3 x 3 dilation, each
+ * a filled 3 x 3 element and a 5 x 5 disc, grayscale 3 x 3 dilation and
+ * erosion, each
  * beside its OpenCV equivalent.
  *
  * Our side sets the whole morphology state with DuvlinSet once per setup,
@@ -45,8 +46,8 @@ int Expected(const Morph& m, const Bytes& in, int width, int x, int y) {
                 hi = std::max(hi, v);
                 lo = std::min(lo, v);
             }
-    if (m.gray) return std::min(255, hi + 1);  // the filled element adds 1 everywhere
-    return m.dilate ? hi : lo;                 // the elements are symmetric
+    if (m.gray) return m.dilate ? std::min(255, hi + 1) : std::max(0, lo - 1);  // the filled element: 1 everywhere
+    return m.dilate ? hi : lo;                                                  // the elements are symmetric
 }
 
 Side OursMorph(const char* key, Morph m) {
@@ -105,6 +106,7 @@ void RegisterDuvlinWorkloads() {
     AddMorph("DuvlinDilate_disc5", {true, DUVLIN_SHAPE_DISC, 5, false});
     AddMorph("DuvlinErode_disc5", {false, DUVLIN_SHAPE_DISC, 5, false});
     AddMorph("DuvlinDilate_gray3x3", {true, DUVLIN_SHAPE_RECTANGLE, 3, true});
+    AddMorph("DuvlinErode_gray3x3", {false, DUVLIN_SHAPE_RECTANGLE, 3, true});
 }
 
 }  // namespace vision_bench

@@ -9,8 +9,16 @@
  * for a 200 x 200 rectangle: the fit keeps radii between a quarter and three
  * quarters of the rectangle's width). The fitting parameters are set to their
  * load-time values once per setup, outside the timing.
+ *
+ * The algebraic least-squares circle fit runs on 10 000 integer points of a
+ * circle beside a single pass summing the nine moments of the same points:
+ * the pass every such fit must make, which sets its floor.
  */
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "bench_registry.h"
@@ -95,6 +103,69 @@ Side OursCircleFit() {
     };
 }
 
+// Points of the least-squares circle workload: one per column of the frame
+// (10 000 for its 10000 x 1 frame), around a circle of radius 1500 centred at
+// (2000.3, 1800.7), rounded to whole pixels with -2 .. 2 of noise.
+constexpr double kLsX = 2000.3, kLsY = 1800.7, kLsRadius = 1500.0;
+std::vector<tagPOINT> CirclePoints(const Frame& f) {
+    std::vector<tagPOINT> pts(size_t(f.width));
+    uint32_t noise = 4242u;
+    for (int i = 0; i < f.width; ++i) {
+        noise = noise * 1664525u + 1013904223u;
+        const double t = 6.283185307179586 * i / f.width, r = kLsRadius + int((noise >> 24) % 5) - 2;
+        pts[size_t(i)] = {int(std::lround(kLsX + r * std::cos(t))), int(std::lround(kLsY + r * std::sin(t)))};
+    }
+    return pts;
+}
+size_t CirclePointBytes(const Frame& f) { return size_t(f.width) * sizeof(tagPOINT); }
+
+Side OursCircleLS() {
+    return [](const Frame& f) -> Call {
+        const vision_host::LoadedLibrary* lib = Library("Fendral");
+        if (!lib) return {};
+        auto* fit = lib->GetCxx<decltype(FDV_ComputeCircleByLS)>("FDV_ComputeCircleByLS");
+        auto pts = std::make_shared<std::vector<tagPOINT>>(CirclePoints(f));
+        auto out = std::make_shared<std::vector<double>>(3);
+        auto call = [pts, out, fit] { fit(pts->data(), int(pts->size()), &(*out)[0], &(*out)[1], &(*out)[2]); };
+        CheckOnce("FDV_ComputeCircleByLS", f, [&] {
+            call();
+            const std::vector<double>& c = *out;
+            Require(std::fabs(c[0] - kLsX) < 0.5 && std::fabs(c[1] - kLsY) < 0.5 && std::fabs(c[2] - kLsRadius) < 0.5,
+                    "fitted centre (" + std::to_string(c[0]) + ", " + std::to_string(c[1]) + "), radius " +
+                        std::to_string(c[2]));
+        });
+        return call;
+    };
+}
+
+// The floor of the least-squares circle fit: one pass over the same points
+// summing its nine moments (x, y, x^2, y^2, xy, x^3, y^3, x^2 y, x y^2) as
+// doubles in point order, as the fit's definition reads, without the 3 x 3
+// solve that follows.
+Side MomentsPass() {
+    return [](const Frame& f) -> Call {
+        auto pts = std::make_shared<std::vector<tagPOINT>>(CirclePoints(f));
+        auto sums = std::make_shared<std::vector<double>>(9);
+        return [pts, sums] {
+            double s[9] = {};
+            for (const tagPOINT& p : *pts) {
+                const double x = p.x, y = p.y, xx = x * x, yy = y * y;
+                s[0] += x;
+                s[1] += y;
+                s[2] += xx;
+                s[3] += yy;
+                s[4] += x * y;
+                s[5] += xx * x;
+                s[6] += yy * y;
+                s[7] += xx * y;
+                s[8] += x * yy;
+            }
+            std::copy(s, s + 9, sums->begin());
+            benchmark::DoNotOptimize(sums->data());
+        };
+    };
+}
+
 #ifdef VISION_BENCH_HAVE_OPENCV
 Side CvFitLine() {
     return [](const Frame& f) -> Call {
@@ -111,8 +182,11 @@ Side CvFitLine() { return {}; }
 }  // namespace
 
 void RegisterFendralWorkloads() {
-    AddWorkload({"FDV_LineFittingByLS", OursLineFit(), CvFitLine(), LineBytes});
+    AddWorkload({"FDV_LineFittingByLS", OursLineFit(), CvFitLine(), LineBytes, CameraSizes(), false});
     AddWorkload({"FDV_CircleFitting", OursCircleFit(), {}, PlaneBytes(1, 0), {{200, 200}}});
+    const std::vector<FrameSize> tenThousand = {{10000, 1}};
+    AddWorkload({"FDV_ComputeCircleByLS", OursCircleLS(), {}, CirclePointBytes, tenThousand});
+    AddSide("FDV_ComputeCircleByLS", "moments", MomentsPass(), tenThousand);
 }
 
 }  // namespace vision_bench

@@ -16,6 +16,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "bench_registry.h"
 #include "opencv_side.h"
@@ -40,7 +43,7 @@ F* Export(const vision_host::LoadedLibrary& lib, const char* name) {
 
 // Our side on the gray plane: bind looks the export up and returns the
 // operation on the planes; check tests the result of its first call.
-Side Ours(const char* key, std::function<PlaneOp(const vision_host::LoadedLibrary&)> bind, PlaneCheck check) {
+Side Ours(std::string key, std::function<PlaneOp(const vision_host::LoadedLibrary&)> bind, PlaneCheck check) {
     return [key, bind, check](const Frame& f) -> Call {
         const vision_host::LoadedLibrary* lib = Library("Ranoke");
         if (!lib) return {};
@@ -74,6 +77,14 @@ int BinomialAt(const Frame& f, int x, int y) {
     const int v = Px(f, x - 1, y - 1) + Px(f, x + 1, y - 1) + Px(f, x - 1, y + 1) + Px(f, x + 1, y + 1) +
                   2 * (Px(f, x, y - 1) + Px(f, x - 1, y) + Px(f, x + 1, y) + Px(f, x, y + 1)) + 4 * Px(f, x, y);
     return int(v * 0.0625 + 0.5);
+}
+constexpr int kWeights5x5[5][5] = {
+    {1, 4, 6, 4, 1}, {4, 6, 24, 6, 4}, {6, 24, 36, 24, 6}, {4, 6, 24, 6, 4}, {1, 4, 6, 4, 1}};
+int Smooth5x5At(const Frame& f, int x, int y) {
+    int v = 0;
+    for (int j = -2; j <= 2; ++j)
+        for (int i = -2; i <= 2; ++i) v += kWeights5x5[j + 2][i + 2] * Px(f, x + i, y + j);
+    return int(v * 0.00392156862745098 + 0.5);
 }
 int SobelAt(const Frame& f, int x, int y, int threshold) {
     const int gx = 2 * (Px(f, x + 1, y) - Px(f, x - 1, y)) + Px(f, x + 1, y + 1) + Px(f, x + 1, y - 1) -
@@ -141,11 +152,10 @@ Side OursMedian() {
                 "3 x 3 median");
         });
 }
+std::string BoxName(int radius) { return "RNK_Smoothing_r" + std::to_string(radius); }
 Side OursBox(int radius) {
     return Ours(
-        radius == 1   ? "RNK_Smoothing_r1"
-        : radius == 2 ? "RNK_Smoothing_r2"
-                      : "RNK_Smoothing_r8",
+        BoxName(radius),
         [radius](const vision_host::LoadedLibrary& lib) -> PlaneOp {
             auto* fn = Export<decltype(RNK_Smoothing)>(lib, "RNK_Smoothing");
             return [fn, radius](Planes& p) { fn(p.src.data(), p.dst.data(), p.width, p.height, radius); };
@@ -167,6 +177,19 @@ Side OursBinomial3() {
             RequirePixels(
                 p.dst, f.width, 1, 1, f.width - 2, f.height - 2, [&](int x, int y) { return BinomialAt(f, x, y); },
                 "3 x 3 binomial");
+        });
+}
+Side OursSmooth5x5() {
+    return Ours(
+        "RNK_Smoothing5x5",
+        [](const vision_host::LoadedLibrary& lib) -> PlaneOp {
+            auto* fn = Export<decltype(RNK_Smoothing5x5)>(lib, "RNK_Smoothing5x5");
+            return [fn](Planes& p) { fn(p.src.data(), p.dst.data(), p.width, p.height); };
+        },
+        [](const Planes& p, const Frame& f) {
+            RequirePixels(
+                p.dst, f.width, 2, 2, f.width - 3, f.height - 3, [&](int x, int y) { return Smooth5x5At(f, x, y); },
+                "5 x 5 weighted mean");
         });
 }
 // The rectangle (0, 0, width, height) visits every pixel that has all eight
@@ -263,6 +286,62 @@ Side OursUnion() {
     };
 }
 
+// The block of the block copy: the central three quarters of each side.
+struct Block {
+    int x, y, width, height;
+};
+Block CentralBlock(const Frame& f) { return {f.width / 8, f.height / 8, f.width * 3 / 4, f.height * 3 / 4}; }
+size_t BlockBytes(const Frame& f) {
+    const Block b = CentralBlock(f);
+    return 2 * size_t(b.width) * size_t(b.height);
+}
+Side OursBlockCopy() {
+    return [](const Frame& f) -> Call {
+        const vision_host::LoadedLibrary* lib = Library("Ranoke");
+        if (!lib) return {};
+        auto* fn = Export<decltype(RNK_GetImageBlock)>(*lib, "RNK_GetImageBlock");
+        auto p = GrayPlanes(f);
+        const Block b = CentralBlock(f);
+        auto call = [p, fn, b] {
+            return fn(p->src.data(), p->width, p->height, p->dst.data(), b.x, b.y, b.width, b.height);
+        };
+        CheckOnce("RNK_GetImageBlock", f, [&] {
+            Require(call() == 1, "the block copy was refused");
+            RequirePixels(
+                p->dst, b.width, 0, 0, b.width - 1, b.height - 1, [&](int x, int y) { return Px(f, b.x + x, b.y + y); },
+                "block copy");
+        });
+        return call;
+    };
+}
+// Column (vertical) or row (horizontal) counts of the 255 pixels of the whole
+// binary frame, cleared before every call.
+Side OursProjection(bool columns) {
+    return [columns](const Frame& f) -> Call {
+        const vision_host::LoadedLibrary* lib = Library("Ranoke");
+        if (!lib) return {};
+        auto* fn = columns ? Export<decltype(RNK_VertProjection)>(*lib, "RNK_VertProjection")
+                           : Export<decltype(RNK_HorizProjection)>(*lib, "RNK_HorizProjection");
+        auto p = BinaryPlanes(f);
+        auto counts = std::make_shared<std::vector<int>>(size_t(columns ? f.width : f.height));
+        const tagRECT rect{0, 0, f.width - 1, f.height - 1};
+        auto call = [p, counts, fn, rect] {
+            std::fill(counts->begin(), counts->end(), 0);
+            fn(p->src.data(), counts->data(), rect, p->width);
+        };
+        CheckOnce(columns ? "RNK_VertProjection" : "RNK_HorizProjection", f, [&] {
+            call();
+            std::vector<int> want(counts->size(), 0);
+            for (int y = 0; y < f.height; ++y)
+                for (int x = 0; x < f.width; ++x)
+                    want[size_t(columns ? x : y)] += f.binary[size_t(y) * size_t(f.width) + size_t(x)] == 255;
+            Require(*counts == want, "the counts differ from the 255 pixels of each line");
+        });
+        return call;
+    };
+}
+size_t ProjectionBytes(const Frame& f) { return size_t(f.width) * size_t(f.height); }
+
 #ifdef VISION_BENCH_HAVE_OPENCV
 using M = cv::Mat;
 Side CvBinarizeAll() {
@@ -274,6 +353,31 @@ Side CvMedian3() {
 Side CvBox(int radius) {
     const int k = 2 * radius + 1;
     return OpenCvGray([k](M& s, M& d) { cv::blur(s, d, cv::Size(k, k)); });
+}
+Side CvSmooth5x5() {
+    M kernel(5, 5, CV_32F);
+    for (int j = 0; j < 5; ++j)
+        for (int i = 0; i < 5; ++i) kernel.at<float>(j, i) = float(kWeights5x5[j][i] / 255.0);
+    return OpenCvGray([kernel](M& s, M& d) { cv::filter2D(s, d, -1, kernel); });
+}
+Side CvBlockCopy() {
+    return [](const Frame& f) -> Call {
+        auto p = GrayPlanes(f);
+        const Block b = CentralBlock(f);
+        const cv::Rect rect(b.x, b.y, b.width, b.height);
+        return [p, rect] {
+            M block(rect.height, rect.width, CV_8UC1, p->dst.data());
+            SrcMat (*p)(rect).copyTo(block);
+        };
+    };
+}
+// Column or row sums of the binary frame (255 per object pixel), 32-bit.
+Side CvProjection(bool columns) {
+    return [columns](const Frame& f) -> Call {
+        auto p = BinaryPlanes(f);
+        auto sums = std::make_shared<M>();
+        return [p, sums, columns] { cv::reduce(SrcMat(*p), *sums, columns ? 0 : 1, cv::REDUCE_SUM, CV_32S); };
+    };
 }
 // Sigma 0 at 3 x 3 is the binomial kernel 1 2 1 / 4 in each direction.
 Side CvBinomial3() {
@@ -339,6 +443,9 @@ Side CvBinarizeAll() { return {}; }
 Side CvMedian3() { return {}; }
 Side CvBox(int) { return {}; }
 Side CvBinomial3() { return {}; }
+Side CvSmooth5x5() { return {}; }
+Side CvBlockCopy() { return {}; }
+Side CvProjection(bool) { return {}; }
 Side CvSobelThreshold() { return {}; }
 Side CvSharpen3() { return {}; }
 Side CvEqualize() { return {}; }
@@ -352,16 +459,18 @@ Side CvUnion() { return {}; }
 void RegisterRanokeWorkloads() {
     AddWorkload({"RNK_BinarizeAll", OursBinarizeAll(), CvBinarizeAll(), PlaneBytes(1, 1)});
     AddWorkload({"RNK_MedianFilter", OursMedian(), CvMedian3(), PlaneBytes(1, 1)});
-    AddWorkload({"RNK_Smoothing_r1", OursBox(1), CvBox(1), PlaneBytes(1, 1)});
-    AddWorkload({"RNK_Smoothing_r2", OursBox(2), CvBox(2), PlaneBytes(1, 1)});
-    AddWorkload({"RNK_Smoothing_r8", OursBox(8), CvBox(8), PlaneBytes(1, 1)});
+    for (int radius : {1, 2, 8, 16}) AddWorkload({BoxName(radius), OursBox(radius), CvBox(radius), PlaneBytes(1, 1)});
     AddWorkload({"RNK_SmoothingII", OursBinomial3(), CvBinomial3(), PlaneBytes(1, 1)});
+    AddWorkload({"RNK_Smoothing5x5", OursSmooth5x5(), CvSmooth5x5(), PlaneBytes(1, 1)});
     AddWorkload({"RNK_Sobel", OursSobel(), CvSobelThreshold(), PlaneBytes(1, 1)});
     AddWorkload({"RNK_Sharpen1", OursSharpen1(), CvSharpen3(), PlaneBytes(1, 1)});
     AddWorkload({"RNK_HistogramEqualize", OursEqualize(), CvEqualize(), PlaneBytes(1, 1)});
     AddWorkload({"RNK_Rotate", OursRotate(), CvRotate(), PlaneBytes(1, 1)});
     AddWorkload({"RNK_ThinningWithDeutschAlgorithm", OursThinning(), CvThinning(), PlaneBytes(1, 1)});
     AddWorkload({"RNK_UnionImage", OursUnion(), CvUnion(), PlaneBytes(2, 1)});
+    AddWorkload({"RNK_GetImageBlock", OursBlockCopy(), CvBlockCopy(), BlockBytes});
+    AddWorkload({"RNK_VertProjection", OursProjection(true), CvProjection(true), ProjectionBytes});
+    AddWorkload({"RNK_HorizProjection", OursProjection(false), CvProjection(false), ProjectionBytes});
 }
 
 }  // namespace vision_bench

@@ -7,9 +7,10 @@
  * columns 206 .. 326 and rows 260 .. 460 (121 x 201, clear of the frame's
  * discs, crossed by its printed stripes), orientation 0 (near-vertical
  * edges), edge kind 2 (both steps: the edges are refined on the profile),
- * profile edge method 0 (strongest steps), bilinear sampling (1). The timed
- * call is VesmarFindMarker(handle, gray); the first one is checked to find
- * the band.
+ * bilinear sampling (1), and profile edge method 0 (strongest steps) or 4
+ * (sub-pixel steps by moments; the same run plus the moments of two windows
+ * of the profile, redrawn centre line). The timed call is
+ * VesmarFindMarker(handle, gray); the first one is checked to find the band.
  */
 #include <cmath>
 #include <memory>
@@ -23,8 +24,8 @@ namespace {
 
 constexpr int kLeft = 206, kTop = 260, kRight = 326, kBottom = 460;
 
-Side OursFindMarker() {
-    return [](const Frame& f) -> Call {
+Side OursFindMarker(int edgeMethod) {
+    return [edgeMethod](const Frame& f) -> Call {
         const vision_host::LoadedLibrary* lib = Library("Vesmar");
         if (!lib) return {};
         auto* alloc = lib->Get<decltype(VesmarAlloc)>("VesmarAlloc");
@@ -39,7 +40,7 @@ Side OursFindMarker() {
             delete p;
         });
         int left = kLeft, top = kTop, right = kRight, bottom = kBottom;
-        int orientation = 0, kind = 2, method = 0, sampling = 1;
+        int orientation = 0, kind = 2, method = edgeMethod, sampling = 1;
         set(h, VESMAR_PARAM_ROI_TOP_LEFT, &left, &top);
         set(h, VESMAR_PARAM_ROI_BOTTOM_RIGHT, &right, &bottom);
         set(h, VESMAR_PARAM_ORIENTATION, &orientation, nullptr);
@@ -61,8 +62,9 @@ Side OursFindMarker() {
 }  // namespace
 
 void RegisterVesmarWorkloads() {
-    AddWorkload(
-        {"VesmarFindMarker", OursFindMarker(), {}, [](const Frame&) { return size_t(121) * 201; }, {{640, 480}}});
+    auto roiPixels = [](const Frame&) { return size_t(121) * 201; };
+    AddWorkload({"VesmarFindMarker", OursFindMarker(0), {}, roiPixels, {{640, 480}}});
+    AddWorkload({"VesmarFindMarkerSubPixel", OursFindMarker(4), {}, roiPixels, {{640, 480}}});
 }
 
 }  // namespace vision_bench

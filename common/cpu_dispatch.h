@@ -15,6 +15,15 @@
  */
 #pragma once
 
+// 1 where the compiler can build vector forms with
+// __attribute__((target("avx2"))) or target("sse4.1") (x86 with GCC or
+// clang), else 0: code that holds such forms is compiled only under it.
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+#define VISION_X86_VECTOR_FORMS 1
+#else
+#define VISION_X86_VECTOR_FORMS 0
+#endif
+
 namespace vision {
 
 // Ordered: a level includes every level below it.
@@ -59,4 +68,38 @@ inline VectorLevel LimitVectorLevel(VectorLevel level) {
     return before;
 }
 
+// For tests: every level, widest first, to run each form of a kernel.
+constexpr VectorLevel kEveryVectorLevel[] = {VectorLevel::kAvx2, VectorLevel::kSse41, VectorLevel::kPortable};
+
+// For tests: the kernels use at most `level` while this lives.
+class ScopedVectorLevel {
+  public:
+    explicit ScopedVectorLevel(VectorLevel level) : before_(LimitVectorLevel(level)) {}
+    ~ScopedVectorLevel() { LimitVectorLevel(before_); }
+    ScopedVectorLevel(const ScopedVectorLevel&) = delete;
+    ScopedVectorLevel& operator=(const ScopedVectorLevel&) = delete;
+
+  private:
+    VectorLevel before_;
+};
+
 }  // namespace vision
+
+// A kernel in an AVX2 form and a portable one, chosen at each call:
+//   VISION_AVX2_OR_PORTABLE(void, Name, (params...), (args...))
+// defines Name(params...), which runs NameBody(args...) compiled for AVX2
+// when VectorLevelIs(kAvx2), else compiled for any processor of the target.
+// NameBody is an inline function marked VISION_KERNEL_BODY, written once in
+// plain C++ that the compiler vectorises for each form.
+#define VISION_KERNEL_BODY inline __attribute__((always_inline))
+#if VISION_X86_VECTOR_FORMS
+#define VISION_AVX2_OR_PORTABLE(ret, name, params, args)                                                      \
+    __attribute__((target("avx2"))) static ret name##Avx2 params { return name##Body args; }                  \
+    static ret name##Portable params { return name##Body args; }                                              \
+    ret name params {                                                                                         \
+        return ::vision::VectorLevelIs(::vision::VectorLevel::kAvx2) ? name##Avx2 args : name##Portable args; \
+    }
+#else
+#define VISION_AVX2_OR_PORTABLE(ret, name, params, args) \
+    ret name params { return name##Body args; }
+#endif

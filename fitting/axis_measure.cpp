@@ -19,7 +19,7 @@
 #include "boundary_scan.h"
 #include "line_geometry.h"
 #include "quick_sort.h"
-#include "to_int.h"
+#include "real_to_int.h"
 #include "white_span.h"
 
 namespace fendral {
@@ -78,17 +78,19 @@ std::vector<DIAMETER_DATA_STRUCT> GenerateChords(const tagRECT& r, const uint8_t
     const int64_t lastX = filtered ? int64_t(r.right) - 1 : r.right;
     const int64_t lastY = filtered ? int64_t(r.bottom) - 1 : r.bottom;
     // Before any chord meets a white pixel, the record is the centre pixel.
-    tagPOINT start{Round(cx), Round(cy)};
+    tagPOINT start{vision::RoundHalfUpOrNoValue(cx), vision::RoundHalfUpOrNoValue(cy)};
     tagPOINT end = start;
     for (int64_t x = r.left; x <= lastX; ++x) {
         LINE_STRUCT line = MakeLine(double(x), double(r.top), cx, cy);
         const double xb = XAtY(line, double(r.bottom));
-        AppendChord(chords, start, end, {int32_t(x), r.top}, {Round(xb), r.bottom}, image, width);
+        AppendChord(chords, start, end, {vision::SaturateToInt(x), r.top}, {vision::RoundHalfUpOrNoValue(xb), r.bottom},
+                    image, width);
     }
     for (int64_t y = r.top; y <= lastY; ++y) {
         const LINE_STRUCT line = MakeLine(double(r.right), double(y), cx, cy);
         const double yl = YAtX(line, double(r.left));
-        AppendChord(chords, start, end, {r.right, int32_t(y)}, {r.left, Round(yl)}, image, width);
+        AppendChord(chords, start, end, {r.right, vision::SaturateToInt(y)}, {r.left, vision::RoundHalfUpOrNoValue(yl)},
+                    image, width);
     }
     for (size_t k = 1; k < chords.size(); ++k)
         if (chords[k].length > chords[size_t(*longest)].length) *longest = int(k);
@@ -102,8 +104,8 @@ Axes MeasureAxes(const tagRECT& rect, const uint8_t* image, int width, double cx
     const int n = int(chords.size());
     if (n == 0) return axes;
     if (n >= 2) QuickSort(chords.data(), 0, n - 1, true);
-    axes.maxAxis = chords[size_t(TruncOrMin(0.75 * n))];
-    axes.minAxis = chords[size_t(TruncOrMin(0.25 * n))];
+    axes.maxAxis = chords[size_t(vision::TruncOrNoValue(0.75 * n))];
+    axes.minAxis = chords[size_t(vision::TruncOrNoValue(0.25 * n))];
     axes.haveMin = axes.haveMax = true;
     return axes;
 }

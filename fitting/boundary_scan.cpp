@@ -24,6 +24,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "real_to_int.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -69,8 +71,8 @@ void ScanWhitePass(int pass, const tagRECT& r, const uint8_t* image, int width, 
     // 64-bit loop counters: a side at INT32_MAX must not overflow the loop.
     const int64_t left = r.left, right = r.right, top = r.top, bottom = r.bottom;
     auto hit = [&](int64_t x, int64_t y) {
-        if (!IsWhite(image, width, int(x), int(y))) return false;
-        out.push_back({int32_t(x), int32_t(y)});
+        if (!IsWhite(image, width, vision::SaturateToInt(x), vision::SaturateToInt(y))) return false;
+        out.push_back({vision::SaturateToInt(x), vision::SaturateToInt(y)});
         return true;
     };
     switch (pass) {
@@ -146,7 +148,7 @@ void FirstWhiteRowPerColumn(RowAt rowAt, int64_t W, const int32_t* first, const 
             uint64_t hits = WhiteBits(row + from, W - from < 64 ? W - from : 64) & pending[w];
             pending[w] &= ~hits;
             for (; hits != 0; hits &= hits - 1) {
-                hit[from + __builtin_ctzll(hits)] = int32_t(y);
+                hit[from + __builtin_ctzll(hits)] = vision::SaturateToInt(y);
                 --remaining;
             }
         }

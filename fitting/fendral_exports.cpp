@@ -14,7 +14,7 @@
 #include "numeric_utils.h"
 #include "radial_profile.h"
 #include "robust_circle.h"
-#include "to_int.h"
+#include "real_to_int.h"
 #include "white_span.h"
 
 using fendral::FittingState;
@@ -26,12 +26,12 @@ void StoreCircle(FittingState& s, double cx, double cy, double r) {
     s.centerX = cx;
     s.centerY = cy;
     s.radius = r;
-    s.left = fendral::Round(cx - r);
-    s.top = fendral::Round(cy - r);
-    s.right = fendral::Round(cx + r);
-    s.bottom = fendral::Round(cy + r);
-    s.pixelX = fendral::Round(cx);
-    s.pixelY = fendral::Round(cy);
+    s.left = vision::RoundHalfUpOrNoValue(cx - r);
+    s.top = vision::RoundHalfUpOrNoValue(cy - r);
+    s.right = vision::RoundHalfUpOrNoValue(cx + r);
+    s.bottom = vision::RoundHalfUpOrNoValue(cy + r);
+    s.pixelX = vision::RoundHalfUpOrNoValue(cx);
+    s.pixelY = vision::RoundHalfUpOrNoValue(cy);
 }
 
 void StoreLeastSquaresCircle(const fendral::Circle& c, double* centerX, double* centerY, double* radius) {
@@ -58,14 +58,8 @@ int CopyRecordsOut(const std::vector<DIAMETER_DATA_STRUCT>& records, DIAMETER_DA
 
 FENDRAL_API int FDV_CircleFitting(tagRECT rect, unsigned char* image, int width) {
     FittingState& s = FittingState::Instance();
-    if (image == nullptr || s.sampleDivisor <= 0) return 0;
-    fendral::CircleParams p;
-    p.sampleDivisor = s.sampleDivisor;
-    p.centerMargin = s.centerMargin;
-    p.radiusLow = s.radiusLow;
-    p.radiusHigh = s.radiusHigh;
-    p.outlierWeight = s.outlierWeight;
-    const fendral::RobustCircle c = fendral::RobustFitRect(rect, image, width, p);
+    if (image == nullptr || s.circle.sampleDivisor <= 0) return 0;
+    const fendral::RobustCircle c = fendral::RobustFitRect(rect, image, width, s.circle);
     if (c.outcome == fendral::FitOutcome::kNone) return 0;
     if (c.outcome == fendral::FitOutcome::kCentreOnly) {
         s.centerX = c.centerX;  // radius, bounds and pixel centre stay as they were
@@ -79,7 +73,7 @@ FENDRAL_API int FDV_CircleFitting(tagRECT rect, unsigned char* image, int width)
 FENDRAL_API int FDV_CircleFittingPoint(tagPOINT* points, int count, double* centerX, double* centerY, double* radius) {
     if (points == nullptr || centerX == nullptr || centerY == nullptr || radius == nullptr) return 0;
     FittingState& s = FittingState::Instance();
-    const fendral::RobustCircle c = fendral::RobustFitPoints(points, count, s.outlierWeight);
+    const fendral::RobustCircle c = fendral::RobustFitPoints(points, count, s.circle.outlierWeight);
     if (c.outcome != fendral::FitOutcome::kFitted) return 0;
     s.centerX = c.centerX;  // only the centre goes to the state
     s.centerY = c.centerY;
@@ -91,22 +85,22 @@ FENDRAL_API int FDV_CircleFittingPoint(tagPOINT* points, int count, double* cent
 
 FENDRAL_API void FDV_CircleParmeterSet(CIRCLE_PARAM_STRUCT* param) {
     if (param == nullptr) return;
-    FittingState& s = FittingState::Instance();
-    s.sampleDivisor = param->sampleDivisor;
-    s.centerMargin = param->centerMargin;
-    s.radiusLow = param->radiusLow;
-    s.radiusHigh = param->radiusHigh;
-    s.outlierWeight = param->outlierWeight;
+    fendral::CircleParams& c = FittingState::Instance().circle;
+    c.sampleDivisor = param->sampleDivisor;
+    c.centerMargin = param->centerMargin;
+    c.radiusLow = param->radiusLow;
+    c.radiusHigh = param->radiusHigh;
+    c.outlierWeight = param->outlierWeight;
 }
 
 FENDRAL_API void FDV_CircleParmeterGet(CIRCLE_PARAM_STRUCT* param) {
     if (param == nullptr) return;
-    const FittingState& s = FittingState::Instance();
-    param->sampleDivisor = s.sampleDivisor;
-    param->centerMargin = s.centerMargin;
-    param->radiusLow = s.radiusLow;
-    param->radiusHigh = s.radiusHigh;
-    param->outlierWeight = s.outlierWeight;
+    const fendral::CircleParams& c = FittingState::Instance().circle;
+    param->sampleDivisor = c.sampleDivisor;
+    param->centerMargin = c.centerMargin;
+    param->radiusLow = c.radiusLow;
+    param->radiusHigh = c.radiusHigh;
+    param->outlierWeight = c.outlierWeight;
 }
 
 FENDRAL_API void FDV_CircleDataGet(CIRCLE_DATA_GET_STRUCT* data) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "fendral.h"
+#include "robust_circle.h"
 
 namespace fendral {
 
@@ -17,17 +18,13 @@ struct FittingState {
     double centerX = 0;
     double centerY = 0;
     double radius = 0;
-    int32_t left = 0;    // Round(centerX - radius)
-    int32_t top = 0;     // Round(centerY - radius)
-    int32_t right = 0;   // Round(centerX + radius)
-    int32_t bottom = 0;  // Round(centerY + radius)
-    int32_t sampleDivisor = 10;
-    double centerMargin = 0.25;
-    double radiusLow = 0.25;
-    double radiusHigh = 0.75;
-    double outlierWeight = -1.0;
-    int32_t pixelX = 0;  // Round(centerX)
-    int32_t pixelY = 0;  // Round(centerY)
+    int32_t left = 0;     // Round(centerX - radius)
+    int32_t top = 0;      // Round(centerY - radius)
+    int32_t right = 0;    // Round(centerX + radius)
+    int32_t bottom = 0;   // Round(centerY + radius)
+    CircleParams circle;  // the robust fit's parameters, as the host set them
+    int32_t pixelX = 0;   // Round(centerX)
+    int32_t pixelY = 0;   // Round(centerY)
     DIAMETER_DATA_STRUCT maxAxis{};
     DIAMETER_DATA_STRUCT minAxis{};
     double diameterSigma = 3.0;

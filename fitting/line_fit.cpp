@@ -9,14 +9,18 @@
  * chain is an integer of at most 53 bits, so each double addition is exact and
  * the sums equal the integer sums. The fast form therefore adds the products
  * as 64-bit integers, four points at a time with AVX2 (signed 32 x 32 -> 64 bit
- * multiplies; chosen at run time with __builtin_cpu_supports), tracks the
+ * multiplies; run when the CPU-dispatch level allows AVX2), tracks the
  * coordinate range on the way, and converts once: the same bits at about a
  * third of the cost (about 0.3 ns per point against 1 ns). Inputs beyond the
  * bound, and processors without AVX2, take the reference form.
  */
 #include "line_fit.h"
 
+#include "cpu_dispatch.h"
+
+#if VISION_X86_VECTOR_FORMS
 #include <immintrin.h>
+#endif
 
 #include <cstdint>
 #include <vector>
@@ -47,6 +51,7 @@ LineSums SumsInDoubles(const Point* pts, int count) {
     return s;
 }
 
+#if VISION_X86_VECTOR_FORMS
 // The sums as exact integers when the bound above holds, else false. The
 // additions wrap (unsigned) so that a sum too large for the bound is harmless.
 __attribute__((target("avx2"))) bool SumsInIntegersAvx2(const tagPOINT* pts, int count, LineSums* out) {
@@ -106,6 +111,7 @@ __attribute__((target("avx2"))) bool SumsInIntegersAvx2(const tagPOINT* pts, int
     out->sxy = double(int64_t(sxy));
     return true;
 }
+#endif
 
 LineFit FromSums(const LineSums& s, int count) {
     LineFit fit;
@@ -132,7 +138,11 @@ LineFit FitLineLSReference(const tagPOINT* points, int count) {
 LineFit FitLineLS(const tagPOINT* points, int count) {
     if (count < kMinLeastSquaresPoints) return LineFit{};
     LineSums s;
-    if (!(__builtin_cpu_supports("avx2") && SumsInIntegersAvx2(points, count, &s))) s = SumsInDoubles(points, count);
+#if VISION_X86_VECTOR_FORMS
+    if (vision::VectorLevelIs(vision::VectorLevel::kAvx2) && SumsInIntegersAvx2(points, count, &s))
+        return FromSums(s, count);
+#endif
+    s = SumsInDoubles(points, count);
     return FromSums(s, count);
 }
 

@@ -24,26 +24,35 @@ inline double SortKey(double v) { return v; }
 inline double SortKey(const tagPOINT& p) { return double(p.x); }
 inline double SortKey(const DIAMETER_DATA_STRUCT& r) { return r.length; }
 
+// One partition step of a[lo .. hi] (lo < hi): afterwards every key of
+// a[lo .. i] is on the near side of the pivot and every key of a[j .. hi] on
+// the far side (i < j), the parts both sorts continue with.
+template <typename T>
+inline void Partition(T* a, int lo, int hi, bool ascending, int& i, int& j) {
+    const double pivot = SortKey(a[static_cast<int>((int64_t(lo) + hi) / 2)]);
+    j = lo;
+    i = hi;
+    do {
+        if (ascending) {
+            while (SortKey(a[j]) < pivot) ++j;
+            while (SortKey(a[i]) > pivot) --i;
+        } else {
+            while (SortKey(a[j]) > pivot) ++j;
+            while (SortKey(a[i]) < pivot) --i;
+        }
+        if (i < j) break;
+        if (i != j) std::swap(a[i], a[j]);
+        --i;
+        ++j;
+    } while (j <= i);
+}
+
 // Sorts a[lo .. hi] in place by SortKey; a range with lo >= hi is left alone.
 template <typename T>
 void QuickSort(T* a, int lo, int hi, bool ascending) {
     while (lo < hi) {
-        const double pivot = SortKey(a[static_cast<int>((int64_t(lo) + hi) / 2)]);
-        int j = lo;
-        int i = hi;
-        do {
-            if (ascending) {
-                while (SortKey(a[j]) < pivot) ++j;
-                while (SortKey(a[i]) > pivot) --i;
-            } else {
-                while (SortKey(a[j]) > pivot) ++j;
-                while (SortKey(a[i]) < pivot) --i;
-            }
-            if (i < j) break;
-            if (i != j) std::swap(a[i], a[j]);
-            --i;
-            ++j;
-        } while (j <= i);
+        int i = 0, j = 0;
+        Partition(a, lo, hi, ascending, i, j);
         // Parts lo .. i and j .. hi: recurse into the smaller, loop on the larger.
         if (i - lo < hi - j) {
             if (lo < i) QuickSort(a, lo, i, ascending);
@@ -60,22 +69,8 @@ void QuickSort(T* a, int lo, int hi, bool ascending) {
 template <typename T>
 void QuickSortReference(T* a, int lo, int hi, bool ascending) {
     if (lo >= hi) return;
-    const double pivot = SortKey(a[static_cast<int>((int64_t(lo) + hi) / 2)]);
-    int j = lo;
-    int i = hi;
-    do {
-        if (ascending) {
-            while (SortKey(a[j]) < pivot) ++j;
-            while (SortKey(a[i]) > pivot) --i;
-        } else {
-            while (SortKey(a[j]) > pivot) ++j;
-            while (SortKey(a[i]) < pivot) --i;
-        }
-        if (i < j) break;
-        if (i != j) std::swap(a[i], a[j]);
-        --i;
-        ++j;
-    } while (j <= i);
+    int i = 0, j = 0;
+    Partition(a, lo, hi, ascending, i, j);
     if (lo < i) QuickSortReference(a, lo, i, ascending);
     if (j < hi) QuickSortReference(a, j, hi, ascending);
 }

@@ -16,7 +16,7 @@
 
 #include "boundary_scan.h"
 #include "quick_sort.h"
-#include "to_int.h"
+#include "real_to_int.h"
 #include "white_span.h"
 
 namespace fendral {
@@ -43,7 +43,7 @@ std::vector<DIAMETER_DATA_STRUCT> InnerRadiusProfile(const tagRECT& rect, double
     const size_t count = BoundaryCapacity(rect);
     if (count == 0) return out;
     out.reserve(count);
-    const tagPOINT centre{Round(cx), Round(cy)};
+    const tagPOINT centre{vision::RoundHalfUpOrNoValue(cx), vision::RoundHalfUpOrNoValue(cy)};
     tagPOINT f = centre;
     ForEachRay(rect, cx, cy, image, width, [&](const WhiteSpan& span, bool fromCentre) {
         if (span.found) f = fromCentre ? span.first : span.last;
@@ -60,7 +60,7 @@ std::vector<DIAMETER_DATA_STRUCT> RingWidthProfile(const tagRECT& rect, double c
     const size_t count = BoundaryCapacity(rect);
     if (count == 0) return out;
     out.reserve(count);
-    tagPOINT a{Round(cx), Round(cy)};
+    tagPOINT a{vision::RoundHalfUpOrNoValue(cx), vision::RoundHalfUpOrNoValue(cy)};
     tagPOINT b = a;
     ForEachRay(rect, cx, cy, image, width, [&](const WhiteSpan& span, bool) {
         if (span.found) {

@@ -23,6 +23,7 @@
 #include <cstring>
 
 #include "boundary_scan.h"
+#include "cpu_dispatch.h"
 #include "line_geometry.h"
 #include "numeric_utils.h"
 
@@ -125,10 +126,13 @@ inline __attribute__((always_inline)) void TripleKernel(const double* xs, const 
 
 #undef FENDRAL_LOAD4
 
+#if VISION_X86_VECTOR_FORMS
 __attribute__((target("avx2"))) void TripleKernelAvx2(const double* xs, const double* ys, int n, int step, double* cx,
                                                       double* cy, uint8_t* ok) {
     TripleKernel(xs, ys, n, step, cx, cy, ok);
 }
+
+#endif
 
 void TripleKernelPortable(const double* xs, const double* ys, int n, int step, double* cx, double* cy, uint8_t* ok) {
     TripleKernel(xs, ys, n, step, cx, cy, ok);
@@ -148,7 +152,7 @@ void TripleCentresReference(const tagPOINT* pts, int n, int step, TripleCentreLi
     }
 }
 
-void TripleCentres(const tagPOINT* pts, int n, int step, TripleCentreList& out, bool portableOnly) {
+void TripleCentres(const tagPOINT* pts, int n, int step, TripleCentreList& out) {
     const size_t count = n > 0 ? size_t(n) : 0;
     out.x.resize(count);
     out.y.resize(count);
@@ -168,10 +172,13 @@ void TripleCentres(const tagPOINT* pts, int n, int step, TripleCentreList& out, 
         xs[k] = xs[k - size_t(n)];
         ys[k] = ys[k - size_t(n)];
     }
-    if (!portableOnly && __builtin_cpu_supports("avx2"))
+#if VISION_X86_VECTOR_FORMS
+    if (vision::VectorLevelIs(vision::VectorLevel::kAvx2)) {
         TripleKernelAvx2(xs, ys, n, step, out.x.data(), out.y.data(), out.ok.data());
-    else
-        TripleKernelPortable(xs, ys, n, step, out.x.data(), out.y.data(), out.ok.data());
+        return;
+    }
+#endif
+    TripleKernelPortable(xs, ys, n, step, out.x.data(), out.y.data(), out.ok.data());
 }
 
 int RejectOutlierCenters(std::vector<Centre>& c, double weight) {

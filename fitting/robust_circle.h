@@ -12,7 +12,8 @@
 
 namespace fendral {
 
-// The parameters of the robust fit, as the host sets them.
+// The parameters of the robust fit, as the host sets them, with their
+// defaults at load (the fitting state holds the one copy).
 struct CircleParams {
     int32_t sampleDivisor = 10;
     double centerMargin = 0.25;
@@ -50,8 +51,9 @@ void TripleCentresReference(const tagPOINT* points, int n, int step, TripleCentr
 // arrays, and the line construction is written without branches, so the
 // compiler computes several triples per instruction (AVX2 where the processor
 // has it). Every operation and its order are those of the reference.
-// portableOnly keeps to the instructions every x86-64 has (for tests).
-void TripleCentres(const tagPOINT* points, int n, int step, TripleCentreList& out, bool portableOnly = false);
+// In AVX2 when the CPU-dispatch level allows it, else in the instructions
+// every x86-64 has.
+void TripleCentres(const tagPOINT* points, int n, int step, TripleCentreList& out);
 
 // Keeps, in list order, the candidates whose distance to the candidates' mean
 // is not above mean distance + weight * s / sqrt(k) (s the sample standard

@@ -9,7 +9,7 @@
 
 #include "fendral.h"
 #include "line_geometry.h"
-#include "to_int.h"
+#include "real_to_int.h"
 
 namespace fendral {
 
@@ -27,11 +27,12 @@ template <typename Visit>
 void ForEachSample(double x1, double y1, double x2, double y2, double density, Visit visit) {
     const LINE_STRUCT line = MakeLine(x1, y1, x2, y2);
     const double len = std::sqrt(line.dx * line.dx + line.dy * line.dy);
-    const int32_t n = Round(density * len);
+    const int32_t n = vision::RoundHalfUpOrNoValue(density * len);
     const double dt = 1 / (density * len);
     double t = 0;
     for (int64_t k = 0; k <= n; ++k) {
-        visit(tagPOINT{Round((1 - t) * x1 + t * x2), Round((1 - t) * y1 + t * y2)});
+        visit(tagPOINT{vision::RoundHalfUpOrNoValue((1 - t) * x1 + t * x2),
+                       vision::RoundHalfUpOrNoValue((1 - t) * y1 + t * y2)});
         t += dt;
     }
 }

@@ -129,7 +129,8 @@ int32_t CenterLineGradient(const uint8_t* image, tagPOINT p1, tagPOINT p2, int32
         const ScanLine line = LineThrough(view, direction, x, y);
         if (!FirstGradientEdge(line, line.column ? y : x, sense, searchLength, threshold, j)) continue;
         const int64_t at = j + sense;
-        points[written++] = line.column ? tagPOINT{int32_t(x), int32_t(at)} : tagPOINT{int32_t(at), int32_t(y)};
+        points[written++] = line.column ? tagPOINT{vision::SaturateToInt(x), vision::SaturateToInt(at)}
+                                        : tagPOINT{vision::SaturateToInt(at), vision::SaturateToInt(y)};
     }
     return written;
 }
@@ -170,7 +171,8 @@ int32_t CenterLineBinary(const uint8_t* image, tagPOINT p1, tagPOINT p2, int32_t
         for (int64_t k = 1 - int64_t(searchLength); k < searchLength; ++k) {
             const int64_t j = c + sense * k;
             if (line.At(j) > threshold) {
-                points[written++] = line.column ? tagPOINT{int32_t(x), int32_t(j)} : tagPOINT{int32_t(j), int32_t(y)};
+                points[written++] = line.column ? tagPOINT{vision::SaturateToInt(x), vision::SaturateToInt(j)}
+                                                : tagPOINT{vision::SaturateToInt(j), vision::SaturateToInt(y)};
                 break;
             }
         }
@@ -193,11 +195,12 @@ int RNK_GetCenterLineGradientEdgePointsWithWeight(unsigned char* image, tagPOINT
                                                   int searchLength, int threshold, tagPOINT* points, int direction) {
     if (!IsDirection(direction)) return 0;
     static constexpr int32_t kHalfWidth[4] = {2, 1, 1, 1};
-    return CenterLineCentroid(image, p1, p2, stride, searchLength, threshold, direction, kHalfWidth,
-                              [points](int32_t i, bool column, int64_t x, int64_t y, double pos) {
-                                  const int32_t at = vision::RoundHalfUpToInt(pos);
-                                  points[i] = column ? tagPOINT{int32_t(x), at} : tagPOINT{at, int32_t(y)};
-                              });
+    return CenterLineCentroid(
+        image, p1, p2, stride, searchLength, threshold, direction, kHalfWidth,
+        [points](int32_t i, bool column, int64_t x, int64_t y, double pos) {
+            const int32_t at = vision::RoundHalfUpToInt(pos);
+            points[i] = column ? tagPOINT{vision::SaturateToInt(x), at} : tagPOINT{at, vision::SaturateToInt(y)};
+        });
 }
 
 int RNK_GetCenterLineGradientEdgePointsWithWeightD(unsigned char* image, tagPOINT p1, tagPOINT p2, int stride,

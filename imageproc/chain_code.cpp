@@ -27,8 +27,7 @@
 #include "filters_common.h"
 #include "ranoke.h"
 
-namespace ranoke {
-namespace filters {
+namespace ranoke::filters {
 namespace {
 
 constexpr int kStepX[8] = {1, 1, 0, -1, -1, -1, 0, 1};
@@ -124,8 +123,8 @@ void ChainCode(const uint8_t* image, int width, int height, const tagRECT& rect,
         const uint8_t* row = image + PixelOffset(0, y, width);
         for (int64_t x = rect.left; x <= rect.right; ++x) {
             if (row[x] == 255) {
-                candidates[found].x = int32_t(x);
-                candidates[found].y = int32_t(y);
+                candidates[found].x = vision::SaturateToInt(x);
+                candidates[found].y = vision::SaturateToInt(y);
                 ++found;
                 break;
             }
@@ -137,10 +136,10 @@ void ChainCode(const uint8_t* image, int width, int height, const tagRECT& rect,
     }
 
     TraceArea area;
-    area.left = int(std::min<int64_t>(std::max<int64_t>(int64_t(rect.left) - 2, 0), width - 1));
-    area.right = int(std::min<int64_t>(int64_t(rect.right) + 2, width - 1));
-    area.top = int(std::max<int64_t>(int64_t(rect.top) - 2, 0));
-    area.bottom = int(std::min<int64_t>(int64_t(rect.bottom) + 2, height - 1));
+    area.left = vision::SaturateToInt(std::min<int64_t>(std::max<int64_t>(int64_t(rect.left) - 2, 0), width - 1));
+    area.right = vision::SaturateToInt(std::min<int64_t>(int64_t(rect.right) + 2, width - 1));
+    area.top = vision::SaturateToInt(std::max<int64_t>(int64_t(rect.top) - 2, 0));
+    area.bottom = vision::SaturateToInt(std::min<int64_t>(int64_t(rect.bottom) + 2, height - 1));
 
     int result = 0;
     for (int c = 0; c < found; ++c) {
@@ -197,8 +196,7 @@ double Area(const int* codes, int n) {
 }
 
 }  // namespace
-}  // namespace filters
-}  // namespace ranoke
+}  // namespace ranoke::filters
 
 using namespace ranoke::filters;
 

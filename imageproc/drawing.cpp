@@ -14,8 +14,7 @@
 #include "filters_common.h"
 #include "ranoke.h"
 
-namespace ranoke {
-namespace filters {
+namespace ranoke::filters {
 namespace {
 
 // Calls draw(k, x, y) for each point k of the segment from p1 towards p2.
@@ -58,8 +57,7 @@ void FillBoundary(uint8_t* image, int width, int height, int from, int to) {
 }
 
 }  // namespace
-}  // namespace filters
-}  // namespace ranoke
+}  // namespace ranoke::filters
 
 using namespace ranoke::filters;
 

@@ -5,7 +5,7 @@
  *
  * Method: both run along rows in vectors of 16 (Sobel) or 32 (threshold)
  * pixels with GCC vector extensions, compiled once for SSE2 (every x86-64
- * processor) and once for AVX2, chosen at run time; a scalar tail finishes
+ * processor) and once for AVX2, chosen by the CPU-dispatch level; a scalar tail finishes
  * each row.
  *   - Sobel: Gx and Gy in 16-bit lanes (|G| <= 1020) from unaligned loads of
  *     the three rows at x - 1, x, x + 1; the threshold is clamped to
@@ -20,8 +20,9 @@
  */
 #include <cstring>
 
-#if defined(__x86_64__) || defined(__i386__)
-#define RNK_HAVE_AVX2_PATH 1
+#include "cpu_dispatch.h"
+
+#if VISION_X86_VECTOR_FORMS
 #include <immintrin.h>
 #endif
 
@@ -47,7 +48,7 @@ RNK_INLINE void Load16(const uint8_t* p, I16x16& out) {
 
 // The AVX2 path widens with one instruction (vpmovzxbw), which the compiler
 // does not choose for the generic conversion.
-#ifdef RNK_HAVE_AVX2_PATH
+#if VISION_X86_VECTOR_FORMS
 __attribute__((target("avx2"))) inline void Load16Avx2(const uint8_t* p, I16x16& out) {
     out = I16x16(_mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))));
 }
@@ -96,7 +97,7 @@ RNK_INLINE void SobelRowBaseline(const uint8_t* r0, const uint8_t* r1, const uin
     RNK_SOBEL_ROW_BODY(Load16)
 }
 
-#ifdef RNK_HAVE_AVX2_PATH
+#if VISION_X86_VECTOR_FORMS
 __attribute__((target("avx2"))) inline void SobelRowAvx2(const uint8_t* r0, const uint8_t* r1, const uint8_t* r2,
                                                          uint8_t* d, int64_t x0, int64_t x1, int16_t threshold) {
     RNK_SOBEL_ROW_BODY(Load16Avx2)
@@ -144,7 +145,7 @@ void CompareBaseline(const uint8_t* s, uint8_t* d, size_t n, uint8_t level) {
     CompareBody<kAtLeast>(s, d, n, level);
 }
 
-#ifdef RNK_HAVE_AVX2_PATH
+#if VISION_X86_VECTOR_FORMS
 __attribute__((target("avx2"))) void SobelRowsAvx2(const SobelJob& j) { SobelRows(j, SobelRowAvx2); }
 
 template <bool kAtLeast>
@@ -153,27 +154,19 @@ __attribute__((target("avx2"))) void CompareAvx2(const uint8_t* s, uint8_t* d, s
 }
 #endif
 
-bool UseAvx2(VectorPath path) {
-#ifdef RNK_HAVE_AVX2_PATH
-    return path == VectorPath::kBest && __builtin_cpu_supports("avx2");
-#else
-    (void)path;
-    return false;
-#endif
-}
+bool UseAvx2() { return vision::VectorLevelIs(vision::VectorLevel::kAvx2); }
 
 template <bool kAtLeast>
-void Compare(const uint8_t* s, uint8_t* d, size_t n, uint8_t level, VectorPath path) {
-#ifdef RNK_HAVE_AVX2_PATH
-    if (UseAvx2(path)) return CompareAvx2<kAtLeast>(s, d, n, level);
+void Compare(const uint8_t* s, uint8_t* d, size_t n, uint8_t level) {
+#if VISION_X86_VECTOR_FORMS
+    if (UseAvx2()) return CompareAvx2<kAtLeast>(s, d, n, level);
 #endif
     CompareBaseline<kAtLeast>(s, d, n, level);
 }
 
 }  // namespace
 
-void SobelImageFast(const uint8_t* src, uint8_t* dst, const tagRECT& rect, int32_t stride, int32_t threshold,
-                    VectorPath path) {
+void SobelImageFast(const uint8_t* src, uint8_t* dst, const tagRECT& rect, int32_t stride, int32_t threshold) {
     SobelJob job{src,
                  dst,
                  stride,
@@ -185,25 +178,24 @@ void SobelImageFast(const uint8_t* src, uint8_t* dst, const tagRECT& rect, int32
                          : threshold > 255 ? 255
                                            : threshold)};
     if (job.x0 > job.x1 || job.y0 > job.y1) return;
-#ifdef RNK_HAVE_AVX2_PATH
-    if (UseAvx2(path)) return SobelRowsAvx2(job);
+#if VISION_X86_VECTOR_FORMS
+    if (UseAvx2()) return SobelRowsAvx2(job);
 #endif
     SobelRowsBaseline(job);
 }
 
-void BinarizeAllFast(const uint8_t* src, uint8_t* dst, int32_t width, int32_t height, int32_t mode, int32_t threshold,
-                     VectorPath path) {
+void BinarizeAllFast(const uint8_t* src, uint8_t* dst, int32_t width, int32_t height, int32_t mode, int32_t threshold) {
     if (width <= 0 || height <= 0) return;
     const size_t n = size_t(width) * size_t(height);
     if (mode != 0) {  // v >= threshold
         if (threshold <= 0) return void(std::memset(dst, 255, n));
         if (threshold > 255) return void(std::memset(dst, 0, n));
-        return Compare<true>(src, dst, n, uint8_t(threshold), path);
+        return Compare<true>(src, dst, n, uint8_t(threshold));
     }
     // v <= threshold
     if (threshold < 0) return void(std::memset(dst, 0, n));
     if (threshold >= 255) return void(std::memset(dst, 255, n));
-    Compare<false>(src, dst, n, uint8_t(threshold), path);
+    Compare<false>(src, dst, n, uint8_t(threshold));
 }
 
 }  // namespace ranoke::edges

@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "image_view.h"
+
 namespace ranoke::edges {
 
 // Scan directions of the edge-point searches.
@@ -25,12 +27,8 @@ inline bool IsDirection(int32_t d) { return d >= kDown && d <= kLeft; }
 inline bool ScansColumns(int32_t d) { return d == kDown || d == kUp; }
 
 // Read-only view of an image with a row stride: At(x, y) is the byte at
-// y * stride + x.
-struct GrayView {
-    const uint8_t* pixels;
-    int64_t stride;
-    int32_t At(int64_t x, int64_t y) const { return pixels[y * stride + x]; }
-};
+// y * stride + x (the edge operators get no image height).
+using GrayView = vision::GrayView;
 
 inline int32_t AbsInt(int32_t v) { return v < 0 ? -v : v; }
 

@@ -12,22 +12,20 @@
 
 namespace ranoke::edges {
 
-// Which instruction set the fast forms use: the best the processor has, or
-// the SSE2 path every x86-64 processor runs (tests hold both equal).
-enum class VectorPath { kBest, kBaseline };
+// The fast forms run in AVX2 when the CPU-dispatch level (cpu_dispatch.h)
+// allows it, else in SSE2 (every x86-64 processor); tests hold both equal to
+// the reference forms by lowering the level.
 
 // 255 where floor(max(|Gx|, |Gy|) / 4) > threshold, else 0, on rows
 // top + 1 .. bottom - 2 and columns left + 1 .. right - 2.
 void SobelImageReference(const uint8_t* src, uint8_t* dst, const tagRECT& rect, int32_t stride, int32_t threshold);
-void SobelImageFast(const uint8_t* src, uint8_t* dst, const tagRECT& rect, int32_t stride, int32_t threshold,
-                    VectorPath path = VectorPath::kBest);
+void SobelImageFast(const uint8_t* src, uint8_t* dst, const tagRECT& rect, int32_t stride, int32_t threshold);
 
 // 255 where src >= threshold (mode != 0) or src <= threshold (mode 0), else
 // 0, for width * height pixels; src may equal dst.
 void BinarizeAllReference(const uint8_t* src, uint8_t* dst, int32_t width, int32_t height, int32_t mode,
                           int32_t threshold);
-void BinarizeAllFast(const uint8_t* src, uint8_t* dst, int32_t width, int32_t height, int32_t mode, int32_t threshold,
-                     VectorPath path = VectorPath::kBest);
+void BinarizeAllFast(const uint8_t* src, uint8_t* dst, int32_t width, int32_t height, int32_t mode, int32_t threshold);
 
 }  // namespace ranoke::edges
 

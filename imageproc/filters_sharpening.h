@@ -8,8 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace ranoke {
-namespace filters {
+namespace ranoke::filters {
 
 // clamp(9 C - (sum of the eight neighbours)) on the interior (rows and
 // columns 1 .. size - 2); other dst pixels are left alone.
@@ -26,7 +25,6 @@ void HistogramEqualizeReference(const uint8_t* src, uint8_t* dst, int width, int
 void ApplyGrayTable(const uint8_t* src, uint8_t* dst, size_t n, const uint8_t map[256]);
 void ApplyGrayTablePortable(const uint8_t* src, uint8_t* dst, size_t n, const uint8_t map[256]);
 
-}  // namespace filters
-}  // namespace ranoke
+}  // namespace ranoke::filters
 
 #endif  // RANOKE_FILTERS_SHARPENING_H

@@ -8,8 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace ranoke {
-namespace filters {
+namespace ranoke::filters {
 
 // From this many pixels on, results are stored past the cache.
 constexpr size_t kStreamingMinimum = size_t(1) << 20;
@@ -21,7 +20,6 @@ void MaximumCached(const uint8_t* a, const uint8_t* b, uint8_t* out, size_t n);
 void MaximumStreaming(const uint8_t* a, const uint8_t* b, uint8_t* out, size_t n);
 void MaximumReference(const uint8_t* a, const uint8_t* b, uint8_t* out, size_t n);
 
-}  // namespace filters
-}  // namespace ranoke
+}  // namespace ranoke::filters
 
 #endif  // RANOKE_FILTERS_STATISTICS_H

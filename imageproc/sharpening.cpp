@@ -25,12 +25,11 @@
 #include "ranoke.h"
 #include "smoothing.h"
 
-#if defined(RANOKE_AVX2_KERNELS)
+#if VISION_X86_VECTOR_FORMS
 #include <immintrin.h>
 #endif
 
-namespace ranoke {
-namespace filters {
+namespace ranoke::filters {
 namespace {
 
 void CopyImage(const uint8_t* src, uint8_t* dst, int width, int height) {
@@ -62,9 +61,8 @@ int64_t Sharpen1Kernel(const Neighbourhood& p, size_t) {
     return int64_t(9 * p.c - (p.n + p.s + p.e + p.w + p.ne + p.nw + p.se + p.sw));
 }
 
-RANOKE_VECTOR_CLONES
-void Sharpen1Row(const uint8_t* __restrict up, const uint8_t* __restrict mid, const uint8_t* __restrict down,
-                 uint8_t* __restrict out, int64_t width) {
+VISION_KERNEL_BODY void Sharpen1RowBody(const uint8_t* __restrict up, const uint8_t* __restrict mid,
+                                        const uint8_t* __restrict down, uint8_t* __restrict out, int64_t width) {
     for (int64_t x = 1; x < width - 1; ++x) {
         const int16_t ring =
             int16_t(up[x - 1] + up[x] + up[x + 1] + mid[x - 1] + mid[x + 1] + down[x - 1] + down[x] + down[x + 1]);
@@ -74,14 +72,17 @@ void Sharpen1Row(const uint8_t* __restrict up, const uint8_t* __restrict mid, co
         out[x] = uint8_t(v);
     }
 }
+VISION_AVX2_OR_PORTABLE(void, Sharpen1Row,
+                        (const uint8_t* __restrict up, const uint8_t* __restrict mid, const uint8_t* __restrict down,
+                         uint8_t* __restrict out, int64_t width),
+                        (up, mid, down, out, width))
 
 // The equalised value of gray level g: (255 cum[g] - (h[g] + h[lo]) / 2) / n.
 inline uint8_t EqualizedLevel(int64_t cum, int64_t hg, int64_t hlo, int64_t n) {
     return ClampToGray((255 * cum - (hg + hlo) / 2) / n);
 }
 
-RANOKE_VECTOR_CLONES
-void CountHistogram(const uint8_t* src, size_t n, int64_t h[256]) {
+VISION_KERNEL_BODY void CountHistogramBody(const uint8_t* src, size_t n, int64_t h[256]) {
     uint32_t part[4][256] = {};
     size_t k = 0;
     // Flush the 32-bit tables before any could reach 2^32.
@@ -106,6 +107,7 @@ void CountHistogram(const uint8_t* src, size_t n, int64_t h[256]) {
         }
     }
 }
+VISION_AVX2_OR_PORTABLE(void, CountHistogram, (const uint8_t* src, size_t n, int64_t h[256]), (src, n, h))
 
 }  // namespace
 
@@ -120,7 +122,7 @@ void ApplyGrayTablePortable(const uint8_t* src, uint8_t* dst, size_t n, const ui
     for (; k < n; ++k) dst[k] = map[src[k]];
 }
 
-#if defined(RANOKE_AVX2_KERNELS)
+#if VISION_X86_VECTOR_FORMS
 // 32 pixels at a time: the 16 sixteen-entry parts of the table are looked up
 // by the low nibble (in-lane byte shuffles), and the high nibble picks one of
 // the 16 results, bit by bit, through a tree of 15 byte blends.
@@ -148,8 +150,8 @@ __attribute__((target("avx2"))) static void ApplyGrayTableAvx2(const uint8_t* sr
 #endif
 
 void ApplyGrayTable(const uint8_t* src, uint8_t* dst, size_t n, const uint8_t map[256]) {
-#if defined(RANOKE_AVX2_KERNELS)
-    if (__builtin_cpu_supports("avx2")) {
+#if VISION_X86_VECTOR_FORMS
+    if (vision::VectorLevelIs(vision::VectorLevel::kAvx2)) {
         ApplyGrayTableAvx2(src, dst, n, map);
         return;
     }
@@ -208,8 +210,7 @@ void HistogramEqualize(const uint8_t* src, uint8_t* dst, int width, int height) 
     ApplyGrayTable(src, dst, n, map);
 }
 
-}  // namespace filters
-}  // namespace ranoke
+}  // namespace ranoke::filters
 
 using namespace ranoke::filters;
 

@@ -40,8 +40,7 @@
 #include "filters_common.h"
 #include "ranoke.h"
 
-namespace ranoke {
-namespace filters {
+namespace ranoke::filters {
 
 namespace {
 
@@ -118,8 +117,8 @@ constexpr int64_t kMaxSingleProductCount = 127 * 127;
 // and count <= kMaxVectorCount. The single-precision estimate of the quotient
 // is within 1e-4 of the true one, so its truncation is off by at most one
 // either way; the two integer tests put it right.
-RANOKE_VECTOR_CLONES
-void DivideRoundedMeans(const int32_t* __restrict sums, uint8_t* __restrict out, int64_t n, int32_t count) {
+VISION_KERNEL_BODY void DivideRoundedMeansBody(const int32_t* __restrict sums, uint8_t* __restrict out, int64_t n,
+                                               int32_t count) {
     const int32_t half = (count - 1) / 2;
     const float inverse = 1.0f / float(count);
     for (int64_t i = 0; i < n; ++i) {
@@ -130,6 +129,9 @@ void DivideRoundedMeans(const int32_t* __restrict sums, uint8_t* __restrict out,
         out[i] = uint8_t(q);
     }
 }
+VISION_AVX2_OR_PORTABLE(void, DivideRoundedMeans,
+                        (const int32_t* __restrict sums, uint8_t* __restrict out, int64_t n, int32_t count),
+                        (sums, out, n, count))
 
 // The same quotient for count <= kMaxSingleProductCount as
 // trunc((sum + count / 2) * (1 / count)) in single precision. sum + count / 2
@@ -137,17 +139,23 @@ void DivideRoundedMeans(const int32_t* __restrict sums, uint8_t* __restrict out,
 // it lies at least 1 / (2 count) >= 3.1e-5 from a whole number, while the two
 // roundings (of 1 / count and of the product) move a value below 257 by at
 // most 257 * 2^-23 = 3.07e-5. So the truncation is always the true floor.
-RANOKE_VECTOR_CLONES
-void DivideRoundedMeansSmall(const int32_t* __restrict sums, uint8_t* __restrict out, int64_t n, int32_t count) {
+VISION_KERNEL_BODY void DivideRoundedMeansSmallBody(const int32_t* __restrict sums, uint8_t* __restrict out, int64_t n,
+                                                    int32_t count) {
     const float halfCount = float(count) * 0.5f;
     const float inverse = 1.0f / float(count);
     for (int64_t i = 0; i < n; ++i) out[i] = uint8_t(int32_t((float(sums[i]) + halfCount) * inverse));
 }
+VISION_AVX2_OR_PORTABLE(void, DivideRoundedMeansSmall,
+                        (const int32_t* __restrict sums, uint8_t* __restrict out, int64_t n, int32_t count),
+                        (sums, out, n, count))
 
-RANOKE_VECTOR_CLONES
-void AddColumnSums(int32_t* columns, const uint8_t* entering, const uint8_t* leaving, int64_t n) {
+VISION_KERNEL_BODY void AddColumnSumsBody(int32_t* columns, const uint8_t* entering, const uint8_t* leaving,
+                                          int64_t n) {
     for (int64_t x = 0; x < n; ++x) columns[x] += int32_t(entering[x]) - int32_t(leaving[x]);
 }
+VISION_AVX2_OR_PORTABLE(void, AddColumnSums,
+                        (int32_t * columns, const uint8_t* entering, const uint8_t* leaving, int64_t n),
+                        (columns, entering, leaving, n))
 
 // Window sums along a row: sums[i] = columns[i] + ... + columns[i + side - 1].
 // The row is cut into four parts slid side by side, so the four running sums
@@ -219,9 +227,9 @@ inline uint8_t Max(uint8_t a, uint8_t b) { return a < b ? b : a; }
 inline uint8_t Median3(uint8_t a, uint8_t b, uint8_t c) { return Max(Min(a, b), Min(Max(a, b), c)); }
 
 // lo, mid, hi: the sorted values of each column of the three rows.
-RANOKE_VECTOR_CLONES
-void SortColumns(const uint8_t* __restrict n, const uint8_t* __restrict c, const uint8_t* __restrict s,
-                 uint8_t* __restrict lo, uint8_t* __restrict mid, uint8_t* __restrict hi, int64_t width) {
+VISION_KERNEL_BODY void SortColumnsBody(const uint8_t* __restrict n, const uint8_t* __restrict c,
+                                        const uint8_t* __restrict s, uint8_t* __restrict lo, uint8_t* __restrict mid,
+                                        uint8_t* __restrict hi, int64_t width) {
     for (int64_t x = 0; x < width; ++x) {
         const uint8_t a = Min(n[x], c[x]), b = Max(n[x], c[x]);
         const uint8_t b2 = Min(b, s[x]);
@@ -230,16 +238,23 @@ void SortColumns(const uint8_t* __restrict n, const uint8_t* __restrict c, const
         mid[x] = Max(a, b2);
     }
 }
+VISION_AVX2_OR_PORTABLE(void, SortColumns,
+                        (const uint8_t* __restrict n, const uint8_t* __restrict c, const uint8_t* __restrict s,
+                         uint8_t* __restrict lo, uint8_t* __restrict mid, uint8_t* __restrict hi, int64_t width),
+                        (n, c, s, lo, mid, hi, width))
 
-RANOKE_VECTOR_CLONES
-void MedianRow(const uint8_t* __restrict lo, const uint8_t* __restrict mid, const uint8_t* __restrict hi,
-               uint8_t* __restrict out, int64_t width) {
+VISION_KERNEL_BODY void MedianRowBody(const uint8_t* __restrict lo, const uint8_t* __restrict mid,
+                                      const uint8_t* __restrict hi, uint8_t* __restrict out, int64_t width) {
     for (int64_t x = 1; x < width - 1; ++x) {
         const uint8_t maxLo = Max(Max(lo[x - 1], lo[x]), lo[x + 1]);
         const uint8_t minHi = Min(Min(hi[x - 1], hi[x]), hi[x + 1]);
         out[x] = Median3(maxLo, Median3(mid[x - 1], mid[x], mid[x + 1]), minHi);
     }
 }
+VISION_AVX2_OR_PORTABLE(void, MedianRow,
+                        (const uint8_t* __restrict lo, const uint8_t* __restrict mid, const uint8_t* __restrict hi,
+                         uint8_t* __restrict out, int64_t width),
+                        (lo, mid, hi, out, width))
 
 }  // namespace
 
@@ -318,19 +333,23 @@ void BinomialInteriorReference(const uint8_t* src, uint8_t* dst, int width, int 
 namespace {
 
 // column[x] := n[x] + 2 c[x] + s[x], at most 4 * 255.
-RANOKE_VECTOR_CLONES
-void BinomialColumns(const uint8_t* __restrict n, const uint8_t* __restrict c, const uint8_t* __restrict s,
-                     uint16_t* __restrict column, int64_t width) {
+VISION_KERNEL_BODY void BinomialColumnsBody(const uint8_t* __restrict n, const uint8_t* __restrict c,
+                                            const uint8_t* __restrict s, uint16_t* __restrict column, int64_t width) {
     for (int64_t x = 0; x < width; ++x) column[x] = uint16_t(n[x] + 2 * c[x] + s[x]);
 }
+VISION_AVX2_OR_PORTABLE(void, BinomialColumns,
+                        (const uint8_t* __restrict n, const uint8_t* __restrict c, const uint8_t* __restrict s,
+                         uint16_t* __restrict column, int64_t width),
+                        (n, c, s, column, width))
 
 // out[x] := (column[x - 1] + 2 column[x] + column[x + 1] + 8) >> 4: the same
 // integer weighted sum as the 3 x 3 form, at most 16 * 255.
-RANOKE_VECTOR_CLONES
-void BinomialRow(const uint16_t* __restrict column, uint8_t* __restrict out, int64_t width) {
+VISION_KERNEL_BODY void BinomialRowBody(const uint16_t* __restrict column, uint8_t* __restrict out, int64_t width) {
     for (int64_t x = 1; x < width - 1; ++x)
         out[x] = uint8_t(uint16_t(column[x - 1] + 2 * column[x] + column[x + 1] + 8) >> 4);
 }
+VISION_AVX2_OR_PORTABLE(void, BinomialRow, (const uint16_t* __restrict column, uint8_t* __restrict out, int64_t width),
+                        (column, out, width))
 
 }  // namespace
 
@@ -399,8 +418,7 @@ void QuickSort(int* values, int first, int last, bool ascending) {
     }
 }
 
-}  // namespace filters
-}  // namespace ranoke
+}  // namespace ranoke::filters
 
 using namespace ranoke::filters;
 

@@ -8,8 +8,7 @@
 
 #include <cstdint>
 
-namespace ranoke {
-namespace filters {
+namespace ranoke::filters {
 
 // Box mean of radius r: writes rows and columns r .. size - 1 - r of dst with
 // the rounded mean of the (2r + 1)^2 window; other dst pixels are left alone.
@@ -38,7 +37,6 @@ void MedianInteriorReference(const uint8_t* src, uint8_t* dst, int width, int he
 // The library's quicksort of values[first .. last], both inclusive.
 void QuickSort(int* values, int first, int last, bool ascending);
 
-}  // namespace filters
-}  // namespace ranoke
+}  // namespace ranoke::filters
 
 #endif  // RANOKE_SMOOTHING_H

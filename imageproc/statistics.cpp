@@ -17,7 +17,9 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__x86_64__) && !defined(RANOKE_PORTABLE_KERNELS_ONLY)
+#include "cpu_dispatch.h"
+
+#if VISION_X86_VECTOR_FORMS && defined(__x86_64__)
 #include <immintrin.h>
 #define RANOKE_STREAMING_STORES 1
 #endif
@@ -27,8 +29,7 @@
 #include "filters_common.h"
 #include "ranoke.h"
 
-namespace ranoke {
-namespace filters {
+namespace ranoke::filters {
 namespace {
 
 // Adds 1 to counts[x - left] (columns) or counts[y - top] (rows) for every 255 pixel.
@@ -97,8 +98,7 @@ void MaximumReference(const uint8_t* a, const uint8_t* b, uint8_t* out, size_t n
     for (size_t k = 0; k < n; ++k) out[k] = a[k] > b[k] ? a[k] : b[k];
 }
 
-RANOKE_VECTOR_CLONES
-void MaximumCached(const uint8_t* a, const uint8_t* b, uint8_t* out, size_t n) {
+VISION_KERNEL_BODY void MaximumCachedBody(const uint8_t* a, const uint8_t* b, uint8_t* out, size_t n) {
     size_t k = 0;
     for (; k + 64 <= n; k += 64) {
         Bytes32 a0, a1, b0, b1;
@@ -113,6 +113,8 @@ void MaximumCached(const uint8_t* a, const uint8_t* b, uint8_t* out, size_t n) {
     }
     for (; k < n; ++k) out[k] = a[k] > b[k] ? a[k] : b[k];
 }
+VISION_AVX2_OR_PORTABLE(void, MaximumCached, (const uint8_t* a, const uint8_t* b, uint8_t* out, size_t n),
+                        (a, b, out, n))
 
 void MaximumStreaming(const uint8_t* a, const uint8_t* b, uint8_t* out, size_t n) {
     size_t k = 0;
@@ -121,8 +123,9 @@ void MaximumStreaming(const uint8_t* a, const uint8_t* b, uint8_t* out, size_t n
     const size_t head = (16 - reinterpret_cast<uintptr_t>(out) % 16) % 16;
     if (n >= head + 64) {
         MaximumCached(a, b, out, head);
-        k = head + (__builtin_cpu_supports("avx2") ? MaximumStreamAvx2(a + head, b + head, out + head, n - head)
-                                                   : MaximumStreamSse2(a + head, b + head, out + head, n - head));
+        k = head + (vision::VectorLevelIs(vision::VectorLevel::kAvx2)
+                        ? MaximumStreamAvx2(a + head, b + head, out + head, n - head)
+                        : MaximumStreamSse2(a + head, b + head, out + head, n - head));
     }
 #endif
     MaximumCached(a + k, b + k, out + k, n - k);
@@ -135,8 +138,7 @@ void Maximum(const uint8_t* a, const uint8_t* b, uint8_t* out, size_t n) {
         MaximumCached(a, b, out, n);
 }
 
-}  // namespace filters
-}  // namespace ranoke
+}  // namespace ranoke::filters
 
 using namespace ranoke::filters;
 

@@ -32,8 +32,7 @@
 #include "filters_common.h"
 #include "ranoke.h"
 
-namespace ranoke {
-namespace filters {
+namespace ranoke::filters {
 namespace {
 
 std::vector<double> WeightTable(int factor) {
@@ -44,7 +43,7 @@ std::vector<double> WeightTable(int factor) {
 }
 
 inline uint8_t Interpolate(double gx, double gy, int a, int b, int c, int d) {
-    return uint8_t(Trunc(((1 - gx) * a + gx * b) * (1 - gy) + ((1 - gx) * c + gx * d) * gy + 0.5));
+    return vision::GrayInRange(Trunc(((1 - gx) * a + gx * b) * (1 - gy) + ((1 - gx) * c + gx * d) * gy + 0.5));
 }
 
 bool ZoomApplies(int width, int height, int factorX, int factorY) {
@@ -110,7 +109,8 @@ void RotateReference(const uint8_t* src, uint8_t* dst, int width, int height, do
             const int p01 = below ? src[PixelOffset(ix, iy + 1, width)] : 0;
             const int p10 = right ? src[PixelOffset(ix + 1, iy, width)] : 0;
             const int p11 = right && below ? src[PixelOffset(ix + 1, iy + 1, width)] : 0;
-            out[x] = uint8_t(Trunc(((1 - fy) * p00 + fy * p01) * (1 - fx) + ((1 - fy) * p10 + fy * p11) * fx + 0.5));
+            out[x] = vision::GrayInRange(
+                Trunc(((1 - fy) * p00 + fy * p01) * (1 - fx) + ((1 - fy) * p10 + fy * p11) * fx + 0.5));
         }
     }
 }
@@ -140,15 +140,16 @@ struct RotationRow {
 // loop the compiler vectorizes), with the same double operations as the
 // reference. The clamps of the integer parts change nothing for such samples;
 // they only keep every address inside the image.
-RANOKE_VECTOR_CLONES
-void RotationPositions(const double* __restrict colCos, const double* __restrict colSin, double rowSin, double rowCos,
-                       double cx, double cy, int32_t n, int32_t width, int32_t height, int32_t* __restrict top,
-                       int32_t* __restrict bottom, double* __restrict fxs, double* __restrict fys) {
+VISION_KERNEL_BODY void RotationPositionsBody(const double* __restrict colCos, const double* __restrict colSin,
+                                              double rowSin, double rowCos, double cx, double cy, int32_t n,
+                                              int32_t width, int32_t height, int32_t* __restrict top,
+                                              int32_t* __restrict bottom, double* __restrict fxs,
+                                              double* __restrict fys) {
     const int32_t lastPair = width - 2, lastY = height - 1;
     for (int32_t x = 0; x < n; ++x) {
         const double px = colCos[x] - rowSin + cx;
         const double py = colSin[x] + rowCos + cy;
-        int32_t ix = int32_t(px), iy = int32_t(py);
+        int32_t ix = vision::TruncInRange(px), iy = vision::TruncInRange(py);
         ix = ix < 0 ? 0 : ix;
         ix = ix > lastPair ? lastPair : ix;
         iy = iy < 0 ? 0 : iy;
@@ -160,6 +161,11 @@ void RotationPositions(const double* __restrict colCos, const double* __restrict
         bottom[x] = iy1 * width + ix;
     }
 }
+VISION_AVX2_OR_PORTABLE(void, RotationPositions,
+                        (const double* __restrict colCos, const double* __restrict colSin, double rowSin, double rowCos,
+                         double cx, double cy, int32_t n, int32_t width, int32_t height, int32_t* __restrict top,
+                         int32_t* __restrict bottom, double* __restrict fxs, double* __restrict fys),
+                        (colCos, colSin, rowSin, rowCos, cx, cy, n, width, height, top, bottom, fxs, fys))
 
 // quads[x]: the four neighbours of pixel x as one word, top-left in the low
 // byte, then top-right, bottom-left, bottom-right.
@@ -182,17 +188,20 @@ void GatherQuads(const uint8_t* src, const int32_t* __restrict top, const int32_
 
 // The interpolation of a run (a loop the compiler vectorizes: eight pixels a
 // step in double lanes).
-RANOKE_VECTOR_CLONES
-void RotationValues(const uint32_t* __restrict quads, const double* __restrict fxs, const double* __restrict fys,
-                    uint8_t* __restrict out, int32_t n) {
+VISION_KERNEL_BODY void RotationValuesBody(const uint32_t* __restrict quads, const double* __restrict fxs,
+                                           const double* __restrict fys, uint8_t* __restrict out, int32_t n) {
     for (int32_t x = 0; x < n; ++x) {
         const uint32_t q = quads[x];
         const int p00 = int(q & 0xFF), p10 = int((q >> 8) & 0xFF), p01 = int((q >> 16) & 0xFF), p11 = int(q >> 24);
         const double fx = fxs[x], fy = fys[x];
         const double v = ((1 - fy) * p00 + fy * p01) * (1 - fx) + ((1 - fy) * p10 + fy * p11) * fx + 0.5;
-        out[x] = uint8_t(int32_t(v));
+        out[x] = vision::GrayInRange(vision::TruncInRange(v));
     }
 }
+VISION_AVX2_OR_PORTABLE(void, RotationValues,
+                        (const uint32_t* __restrict quads, const double* __restrict fxs, const double* __restrict fys,
+                         uint8_t* __restrict out, int32_t n),
+                        (quads, fxs, fys, out, n))
 
 // Width 1 or images beyond 32-bit offsets: one pixel at a time, with the
 // neighbours beyond the last column or row read at the last one.
@@ -205,14 +214,14 @@ void RotateRowScalar(const uint8_t* src, int width, int height, const double* co
         const double sy = colSin[x] + rowCos + cy;
         const bool inside = sx >= 0 && sx <= maxX && sy >= 0 && sy <= maxY;
         const double px = inside ? sx : 0.0, py = inside ? sy : 0.0;
-        const int64_t ix = int64_t(int32_t(px)), iy = int64_t(int32_t(py));
+        const int64_t ix = vision::TruncInRange(px), iy = vision::TruncInRange(py);
         const double fx = px - double(ix), fy = py - double(iy);
         const int64_t ix1 = ix < lastX ? ix + 1 : lastX, iy1 = iy < lastY ? iy + 1 : lastY;
         const uint8_t* r0 = src + iy * width;
         const uint8_t* r1 = src + iy1 * width;
         const int p00 = r0[ix], p01 = r1[ix], p10 = r0[ix1], p11 = r1[ix1];
         const double v = ((1 - fy) * p00 + fy * p01) * (1 - fx) + ((1 - fy) * p10 + fy * p11) * fx + 0.5;
-        out[x] = inside ? uint8_t(int32_t(v)) : uint8_t(0);
+        out[x] = inside ? vision::GrayInRange(vision::TruncInRange(v)) : uint8_t(0);
     }
 }
 
@@ -306,8 +315,7 @@ void ZoomBilinear(const uint8_t* src, int width, int height, uint8_t* dst, int f
     }
 }
 
-}  // namespace filters
-}  // namespace ranoke
+}  // namespace ranoke::filters
 
 using namespace ranoke::filters;
 

@@ -7,8 +7,7 @@
 
 #include <cstdint>
 
-namespace ranoke {
-namespace filters {
+namespace ranoke::filters {
 
 // Enlarges by integer factors; nothing is written for a size below 2 or a
 // factor below 1.
@@ -20,7 +19,6 @@ void ZoomBilinearReference(const uint8_t* src, int width, int height, uint8_t* d
 void Rotate(const uint8_t* src, uint8_t* dst, int width, int height, double degrees);
 void RotateReference(const uint8_t* src, uint8_t* dst, int width, int height, double degrees);
 
-}  // namespace filters
-}  // namespace ranoke
+}  // namespace ranoke::filters
 
 #endif  // RANOKE_TRANSFORMS_H

@@ -176,10 +176,10 @@ int MeasRect::FitEdgeLine(int left, int top, int right, int bottom, const int32_
                           int orientation, int line) {
     VESMAR_ASSERT(orientation == 0 || orientation == 1);
     VESMAR_ASSERT(line == 0 || line == 1);
-    if ((orientation != 0 && orientation != 1) || (line != 0 && line != 1)) return 0;
-    if (count <= 1) return 0;
+    if ((orientation != 0 && orientation != 1) || (line != 0 && line != 1)) return kStageFailed;
+    if (count <= 1) return kStageFailed;
     double a = 0.0, b = 0.0;
-    if (!FitLineByHalves(xs, ys, count, &a, &b, orientation)) return 0;
+    if (!FitLineByHalves(xs, ys, count, &a, &b, orientation)) return kStageFailed;
     if (b == 0.0) b = kTinyDifference;
     MeasPoint ends[2];
     if (orientation == 0) {
@@ -212,7 +212,7 @@ int MeasRect::FitEdgeLine(int left, int top, int right, int bottom, const int32_
         }
     }
     edge[line].SetPoints(ends[0], ends[1]);
-    return 1;
+    return kStageDone;
 }
 
 }  // namespace vesmar

@@ -122,6 +122,7 @@ bool RefineStepsByMoments(const double* profile, int n, double* A, double* B) {
         const bool rising = k == 0;
         double first = 0.0;
         if (!MomentStepPosition(profile, n, vision::TruncToInt(t[k]), h, rising, &first)) return false;
+        if (!std::isfinite(first)) return false;  // a window too flat for its skewness
         if (!MomentStepPosition(profile, n, vision::TruncToInt(first + 0.5), h, rising, &t[k])) return false;
         if (!(t[k] >= 0.0 && t[k] < n - 1)) return false;
     }
@@ -195,7 +196,9 @@ void MeasRect::RefineEdges(int orientation, int edgeKind, int sampleMethod, int 
                 y0 = std::fmin(y0, p.y), y1 = std::fmax(y1, p.y);
             }
         const double box = (x1 - x0 + 5.0) * (y1 - y0 + 5.0);
-        auto clip = [](int64_t v, int32_t size) { return int(std::clamp<int64_t>(v, 0, int64_t(size) - 1)); };
+        auto clip = [](int64_t v, int32_t size) {
+            return vision::SaturateToInt(std::clamp<int64_t>(v, 0, int64_t(size) - 1));
+        };
         if (box <= kPixelTableLimit &&
             table.Build(image, width, height, clip(int64_t(vision::TruncToInt(x0)) - 2, width),
                         clip(int64_t(vision::TruncToInt(y0)) - 2, height),

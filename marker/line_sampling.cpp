@@ -9,9 +9,11 @@
  * Cost: O(length) reads of at most 16 pixels each.
  *
  * A sample position is inside when 1 <= x <= width - 2 and 1 <= y <= height - 2
- * of the attached image; sampling stops at the first position outside. Every
- * pixel read is clamped to the image, so no method reads outside it (this
- * matters only for the 4 x 4 patch, which reaches two pixels out).
+ * of the attached image (a position within kBoundSlack outside a bound is
+ * moved onto it by SnapInside, which the fast form in probe_sum.cpp shares);
+ * sampling stops at the first position outside. Every pixel read is clamped
+ * to the image, so no method reads outside it (this matters only for the
+ * 4 x 4 patch, which reaches two pixels out).
  */
 #include <cmath>
 #include <limits>
@@ -23,25 +25,6 @@
 namespace vesmar {
 
 namespace {
-
-// Positions this close outside a bound (rounding of a turned frame) count as
-// on the bound, and a length this close below a whole number counts as it.
-constexpr double kBoundSlack = 1e-6;
-
-// Moves v onto [lo, hi] when it lies within kBoundSlack outside; false when
-// it lies further outside (NaN included).
-bool SnapInside(double& v, double lo, double hi) {
-    if (v >= lo && v <= hi) return true;
-    if (v < lo && v >= lo - kBoundSlack) {
-        v = lo;
-        return true;
-    }
-    if (v > hi && v <= hi + kBoundSlack) {
-        v = hi;
-        return true;
-    }
-    return false;
-}
 
 inline double Bernstein(int i, double t) {
     const double u = 1.0 - t;
@@ -58,6 +41,19 @@ inline double Bernstein(int i, double t) {
 }
 
 }  // namespace
+
+bool SnapInside(double& v, double lo, double hi) {
+    if (v >= lo && v <= hi) return true;
+    if (v < lo && v >= lo - kBoundSlack) {
+        v = lo;
+        return true;
+    }
+    if (v > hi && v <= hi + kBoundSlack) {
+        v = hi;
+        return true;
+    }
+    return false;
+}
 
 int MeasLine::Pixel(int c, int r) const {
     if (c < 0) c = 0;

@@ -23,6 +23,15 @@ namespace vesmar {
 // Stand-in for an exact zero x-difference or slope.
 constexpr double kTinyDifference = 1e-50;
 
+// Sample positions this close outside a bound (rounding of a turned frame)
+// count as on the bound, and a length this close below a whole number
+// counts as it.
+constexpr double kBoundSlack = 1e-6;
+
+// Moves v onto [lo, hi] when it lies within kBoundSlack outside; false when
+// it lies further outside (NaN included). Sample and SampleSum use it alike.
+bool SnapInside(double& v, double lo, double hi);
+
 // The parameters of n samples along a line: t accumulated by adding 1 / n
 // (as Sample does) and 1 - t. Kept between probes of the same sample count.
 struct SampleSteps {

@@ -248,7 +248,7 @@ int MeasObject::RunFindMarker() {
     // The address as an int (its low 32 bits on a 64-bit platform).
     VESMAR_TRACE("\ndata:(%d, %d): %d", imageWidth, imageHeight,
                  static_cast<int>(reinterpret_cast<std::uintptr_t>(image)));
-    if (!engine.LocateFrame(left, top, right, bottom, orientation)) return 0;
+    if (engine.LocateFrame(left, top, right, bottom, orientation) != kStageDone) return 0;
     engine.RefineEdges(orientation, edgeKind, sampleMethod, edgeMethod);
     // The distance first: it may turn a horizontal first edge's slope into 1e-50.
     edgeDistance = engine.edge[0].DistanceTo(engine.edge[1].mid);

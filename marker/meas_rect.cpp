@@ -44,10 +44,11 @@ void MeasRect::SetImage(const uint8_t* pixels, int32_t w, int32_t h) {
 }
 
 int MeasRect::LocateFrame(int left, int top, int right, int bottom, int orientation) {
-    if (orientation != 0 && orientation != 1) return 0;  // no scan for other orientations
-    const int first = orientation == 0 ? 0 : 2;
-    if (!ScanEdgeLine(left, top, right, bottom, first)) return 0;
-    if (!ScanEdgeLine(left, top, right, bottom, first + 1)) return 0;
+    if (orientation != 0 && orientation != 1) return kStageFailed;  // no scan for other orientations
+    const int first = orientation == 0 ? kScanFromLeft : kScanFromTop;
+    const int second = orientation == 0 ? kScanFromRight : kScanFromBottom;
+    if (ScanEdgeLine(left, top, right, bottom, first) != kStageDone) return kStageFailed;
+    if (ScanEdgeLine(left, top, right, bottom, second) != kStageDone) return kStageFailed;
 
     DrawCenterLine();
     const MeasPoint s = centerLine.start, e = centerLine.end;
@@ -59,7 +60,7 @@ int MeasRect::LocateFrame(int left, int top, int right, int bottom, int orientat
     const double c = std::cos(theta), sn = std::sin(theta);
     SetFrame(TurnAbout(MeasPoint(left, top), cx, cy, c, sn), TurnAbout(MeasPoint(right, top), cx, cy, c, sn),
              TurnAbout(MeasPoint(left, bottom), cx, cy, c, sn));
-    return 1;
+    return kStageDone;
 }
 
 void MeasRect::DrawCenterLine() {

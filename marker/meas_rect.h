@@ -6,7 +6,10 @@
  *   edge_scan.cpp    Ramp, Gradient3x3, ScanEdgeLine (first edge points)
  *   edge_fit.cpp     FitEdgeLine, FitLineByHalves, SortDescending
  *   meas_rect.cpp    SetImage, LocateFrame, SetFrame, CrossLineAt
- *   edge_refine.cpp  RefineEdges, LocateProfileEdges, FindProfileSteps
+ *   edge_refine.cpp  RefineEdges, LocateProfileEdges, FindProfileSteps,
+ *                    ScanProfileSteps, MomentStepPosition
+ * It also records, for the measurement object's inquiries, the profile its
+ * refinement built and the profile's steps (RefineRecord).
  */
 #ifndef VESMAR_MEAS_RECT_H
 #define VESMAR_MEAS_RECT_H
@@ -87,6 +90,14 @@ struct RefineRecord {
     }
 };
 
+// The four edge-point scans of a ROI: from the left and from the right
+// along rows (near-vertical edges), from the top and from the bottom along
+// columns (near-horizontal edges).
+enum ScanDirection : int { kScanFromLeft = 0, kScanFromRight = 1, kScanFromTop = 2, kScanFromBottom = 3 };
+
+// Results of the search stages ScanEdgeLine, FitEdgeLine and LocateFrame.
+enum StageResult : int { kStageFailed = 0, kStageDone = 1 };
+
 class MeasRect {
   public:
     const uint8_t* image = nullptr;
@@ -108,8 +119,7 @@ class MeasRect {
 
     void SetImage(const uint8_t* pixels, int32_t w, int32_t h);
 
-    // Edge test and first-edge-point scans (direction 0 from the left, 1
-    // from the right, 2 from the top, 3 from the bottom), then the fit.
+    // Edge test and first-edge-point scans (a ScanDirection), then the fit.
     void Gradient3x3(int x, int y, int* magnitude, int* mean) const;
     bool IsEdgePoint(int x, int y) const;
     bool IsEdgePointFast(int x, int y) const;  // the same test in integers

@@ -12,7 +12,8 @@
  *     position, which the bounds keep inside the image); a position on or
  *     near a bound and every other method go through MeasureAt;
  *   - bilinear samples (method 1) are taken four at a time with AVX2 where
- *     the processor has it (checked at run time): the same double operations
+ *     the processor has it (the vector level of cpu_dispatch.h, chosen at
+ *     run time; tests may limit it): the same double operations
  *     in the same order per lane; the two pixels of each row are read as
  *     one 16-bit word at the smaller of the two columns;
  *   - given a PixelTable (the gray values of a rectangle as doubles, built
@@ -31,15 +32,15 @@
 #include <cstring>
 #include <new>
 
-// VESMAR_PORTABLE_KERNELS leaves out the AVX2 forms (a test program built so
-// holds the forms of processors without AVX2 to the references).
-#if (defined(__x86_64__) || defined(__i386__)) && !defined(VESMAR_PORTABLE_KERNELS)
+// The AVX2 forms are compiled on x86 and chosen at run time (cpu_dispatch.h).
+#if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define VESMAR_HAVE_X86 1
 #else
 #define VESMAR_HAVE_X86 0
 #endif
 
+#include "cpu_dispatch.h"
 #include "meas_line.h"
 #include "real_to_int.h"
 
@@ -47,26 +48,11 @@ namespace vesmar {
 
 namespace {
 
-constexpr double kBoundSlack = 1e-6;  // as Sample: within this outside a bound is on it
-
-bool SnapInside(double& v, double lo, double hi) {
-    if (v >= lo && v <= hi) return true;
-    if (v < lo && v >= lo - kBoundSlack) {
-        v = lo;
-        return true;
-    }
-    if (v > hi && v <= hi + kBoundSlack) {
-        v = hi;
-        return true;
-    }
-    return false;
-}
-
 // Method 1 at a position strictly inside the bounds: the neighbour column and
 // row exist, so no clamping. The exact-centre case of MeasureAt gives the
 // same value through the general formula (weights 0 and 1).
 inline int BilinearInside(const uint8_t* image, int width, double x, double y) {
-    const int ix = int(x), iy = int(y);  // x, y >= 1: truncation, in range
+    const int ix = vision::TruncToInt(x), iy = vision::TruncToInt(y);
     const double fx = ix + 0.5 - x;
     const double fy = iy + 0.5 - y;
     const int nc = fx <= 0.0 ? ix + 1 : ix - 1;
@@ -75,12 +61,12 @@ inline int BilinearInside(const uint8_t* image, int width, double x, double y) {
     const uint8_t* own = image + std::size_t(iy) * std::size_t(width);
     const uint8_t* next = image + std::size_t(nr) * std::size_t(width);
     const double v = ay * ((1.0 - ax) * next[ix] + ax * next[nc]) + (1.0 - ay) * ((1.0 - ax) * own[ix] + ax * own[nc]);
-    return int(v + 0.5);  // v in [0, 255]
+    return vision::RoundHalfUpToInt(v);  // v in [0, 255]
 }
 
 // Method 2 strictly inside the bounds (the 3 x 3 pixels exist).
 inline int InverseDistanceInside(const uint8_t* image, int width, double x, double y) {
-    const int ix = int(x), iy = int(y);
+    const int ix = vision::TruncToInt(x), iy = vision::TruncToInt(y);
     double w[9];
     double total = 0.0;
     int k = 0;
@@ -101,15 +87,15 @@ inline int InverseDistanceInside(const uint8_t* image, int width, double x, doub
 }
 
 #if VESMAR_HAVE_X86
-// Bilinear samples four at a time while all four lie strictly inside the
-// bounds (tested per block when kChecked, else known for the whole line);
-// returns how many samples it took (a multiple of four) and adds their
-// values to *sum. Per lane the operations of BilinearInside.
 // The low halves of four 64-bit lanes (lane masks) as four 32-bit lanes.
 __attribute__((target("avx2"))) inline __m128i Narrow(__m256i v) {
     return _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(v, _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6)));
 }
 
+// Bilinear samples four at a time while all four lie strictly inside the
+// bounds (tested per block when kChecked, else known for the whole line);
+// returns how many samples it took (a multiple of four) and adds their
+// values to *sum. Per lane the operations of BilinearInside.
 template <bool kChecked>
 __attribute__((target("avx2"))) int BilinearBlocksAvx2(const uint8_t* image, int width, double sx, double sy, double ex,
                                                        double ey, double xMax, double yMax, const double* t,
@@ -181,11 +167,6 @@ __attribute__((target("avx2"))) int BilinearBlocksAvx2(const uint8_t* image, int
     return i;
 }
 
-// Bilinear samples four at a time from a pixel table, all of them inside
-// the sampling bounds and their pixels in the table: per lane the
-// operations of BilinearInside, with the pixel values read as doubles (no
-// conversions) and the truncations done by rounding toward zero (the
-// positions and v + 0.5 are positive). Returns the samples taken.
 // The pairs (left, right) of table values at four indices: lanes 0 and 2
 // loaded together, 1 and 3 likewise, then split into the left and the
 // right values of the four lanes.
@@ -206,9 +187,10 @@ __attribute__((target("avx2"))) inline void LoadPairs(const double* values, cons
 // v + 0.5 are positive). Two passes over blocks of up to 256 samples: the
 // positions, weights and table indices first, then the reads and sums, so
 // neither pass waits long on the other's latency. Returns the samples
-// taken (a multiple of four).
+// taken (a multiple of four) and adds their values to *sum.
 __attribute__((target("avx2"))) int BilinearTableAvx2(const PixelTable& table, double sx, double sy, double ex,
-                                                      double ey, const double* t, const double* u, int n, double* sum) {
+                                                      double ey, const double* t, const double* u, int n,
+                                                      int64_t* sum) {
     constexpr int kBlock = 256;
     const __m256d vsx = _mm256_set1_pd(sx), vsy = _mm256_set1_pd(sy);
     const __m256d vex = _mm256_set1_pd(ex), vey = _mm256_set1_pd(ey);
@@ -270,11 +252,11 @@ __attribute__((target("avx2"))) int BilinearTableAvx2(const PixelTable& table, d
     }
     alignas(32) double lanes[4];
     _mm256_store_pd(lanes, acc);
-    *sum += lanes[0] + lanes[1] + lanes[2] + lanes[3];  // whole numbers far below 2^53: exact
+    // Each lane holds a whole number below 2^31 (fewer than 2^23 samples of at most 255).
+    for (double lane : lanes) *sum += vision::TruncToInt(lane);
     return whole;
 }
 
-bool HaveAvx2() { return __builtin_cpu_supports("avx2"); }
 #endif
 
 }  // namespace
@@ -311,7 +293,7 @@ void ConvertRows(const uint8_t* image, int width, int left, int top, int columns
 
 bool PixelTable::Serves(int method) {
 #if VESMAR_HAVE_X86
-    return method == kSampleBilinear && HaveAvx2();
+    return method == kSampleBilinear && vision::VectorLevelIs(vision::VectorLevel::kAvx2);
 #else
     (void)method;
     return false;
@@ -359,7 +341,7 @@ int MeasLine::SampleSum(int method, SampleSteps& steps, int64_t* sum, const Pixe
 #if VESMAR_HAVE_X86
     // Sample counts of a probe stay far below 2^23, so a lane's sum of
     // values fits in 32 bits.
-    if (direct && method == kSampleBilinear && n < (1 << 23) && HaveAvx2()) {
+    if (direct && method == kSampleBilinear && n < (1 << 23) && vision::VectorLevelIs(vision::VectorLevel::kAvx2)) {
         // Every computed position lies between the end points up to a few
         // units in the last place of the largest coordinate, so a line whose
         // end points are inside by this margin has every sample inside.
@@ -372,9 +354,7 @@ int MeasLine::SampleSum(int method, SampleSteps& steps, int64_t* sum, const Pixe
         if (allInside && table != nullptr &&
             table->Covers(std::fmin(start.x, end.x) - margin, std::fmax(start.x, end.x) + margin,
                           std::fmin(start.y, end.y) - margin, std::fmax(start.y, end.y) + margin)) {
-            double tableSum = 0.0;
-            i = BilinearTableAvx2(*table, start.x, start.y, end.x, end.y, t, u, n, &tableSum);
-            s = int64_t(tableSum);
+            i = BilinearTableAvx2(*table, start.x, start.y, end.x, end.y, t, u, n, &s);
         } else {
             i = allInside
                     ? BilinearBlocksAvx2<false>(image, width, start.x, start.y, end.x, end.y, xMax, yMax, t, u, n, &s)
@@ -388,7 +368,8 @@ int MeasLine::SampleSum(int method, SampleSteps& steps, int64_t* sum, const Pixe
         if (direct && x >= 1.0 && x <= xMax && y >= 1.0 && y <= yMax) {
             switch (method) {
                 case kSampleDirect:
-                    s += image[std::size_t(int(y)) * std::size_t(width) + std::size_t(int(x))];
+                    s += image[std::size_t(vision::TruncToInt(y)) * std::size_t(width) +
+                               std::size_t(vision::TruncToInt(x))];
                     break;
                 case kSampleBilinear:
                     s += BilinearInside(image, width, x, y);

@@ -24,8 +24,12 @@ VALGRIND_FLAGS ?= -q --error-exitcode=97 --leak-check=full --show-leak-kinds=def
   --errors-for-leak-kinds=definite,indirect,possible --trace-children=yes \
   --trace-children-skip=*/script --num-callers=30
 # The install and package tests compile and run programs of their own outside
-# valgrind and load nothing into the test process: left out here.
+# valgrind and load nothing into the test process: left out here. So are the
+# tests of the units (CTest label "internal": fast forms against reference
+# forms on the same buffers), which run under ASan and UBSan in make sanitize;
+# the host-style tests run the same kernels through the exports.
 MEMCHECK_EXCLUDE ?= ^(install|package)\.consumer$$
+MEMCHECK_EXCLUDE_LABELS ?= ^internal$$
 # The programs make tsan runs, and the GoogleTest filter it runs them with.
 TSAN_PROGRAMS ?= reliability_ranoke_concurrency reliability_load_unload
 TSAN_TESTS ?= *Concurrency*:*LoadUnload*
@@ -92,13 +96,13 @@ memcheck: reliability-deps
 	  "-DCMAKE_CROSSCOMPILING_EMULATOR=valgrind;$(subst $(reliability_space),;,$(strip $(VALGRIND_FLAGS)))" \
 	  $(CXX_ONLY_FLAGS) $(CMAKE_FLAGS)
 	cmake --build build-memcheck -j $(JOBS)
-	ctest --test-dir build-memcheck --output-on-failure -j $(JOBS) --timeout 1200 -E '$(MEMCHECK_EXCLUDE)'
+	ctest --test-dir build-memcheck --output-on-failure -j $(JOBS) --timeout 1200 -E '$(MEMCHECK_EXCLUDE)' \
+	  -LE '$(MEMCHECK_EXCLUDE_LABELS)'
 
 # Only the libraries and the concurrency and load/unload programs are built,
-# and those programs are run directly, so the pass stays short. (Every test
-# program starts under TSan: the libraries leave out target clones there,
-# whose resolvers would run before the TSan runtime is up. The whole suite
-# runs under TSan with: cmake --build build-tsan && ctest --test-dir build-tsan.)
+# and those programs are run directly, so the pass stays short. (The whole
+# suite runs under TSan with: cmake --build build-tsan && ctest --test-dir
+# build-tsan.)
 build-tsan/build.ninja: | deps
 	cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVISION_TSAN=ON \
 	  $(CXX_ONLY_FLAGS) $(CMAKE_FLAGS)

@@ -17,20 +17,11 @@
 #include <vector>
 
 #include "dilate_erode_fast.h"
+#include "real_to_int.h"
 
 namespace duvlin {
 
 namespace {
-
-inline size_t Index(int32_t x, int32_t y, int32_t stride) { return size_t(y) * size_t(stride) + size_t(x); }
-
-inline uint8_t LowByte(int32_t v) { return uint8_t(uint32_t(v) & 0xFFu); }
-
-bool Overlap(const uint8_t* a, const uint8_t* b, size_t bytes) {
-    if (bytes == 0) return false;
-    std::less<const uint8_t*> before;
-    return before(a, b + bytes) && before(b, a + bytes);
-}
 
 bool IsOdd(int32_t v) { return (v & 1) != 0; }
 
@@ -52,12 +43,11 @@ void CopyOutsideRegion(const uint8_t* in, uint8_t* out, int32_t stride, size_t b
     std::memcpy(out + below, in + below, bytes - below);
 }
 
-int Run(Op op, Form form, const MorphSettings& s, const uint8_t* in, uint8_t* out, int32_t copyInput,
-        VectorPath path = VectorPath::kBest) {
+int Run(Op op, Form form, const MorphSettings& s, const uint8_t* in, uint8_t* out, int32_t copyInput) {
     if (!s.element.Exists()) return 0;
     const size_t bytes = s.image.bytes;
     std::vector<uint8_t> privateInput;
-    if (Overlap(in, out, bytes)) {
+    if (vision::BuffersOverlap(in, out, bytes)) {
         privateInput.assign(in, in + bytes);
         in = privateInput.data();
     }
@@ -73,14 +63,14 @@ int Run(Op op, Form form, const MorphSettings& s, const uint8_t* in, uint8_t* ou
         const uint8_t* base = copy ? in : out;
         if (s.grayMode != 0) {
             if (op == Op::kDilate)
-                FastGrayDilate(in, base, out, stride, roi, se, path);
+                FastGrayDilate(in, base, out, stride, roi, se);
             else
-                FastGrayErode(in, base, out, stride, roi, se, path);
+                FastGrayErode(in, base, out, stride, roi, se);
         } else {
             if (op == Op::kDilate)
-                FastBinaryDilate(in, base, out, stride, roi, se, s.foreground, path);
+                FastBinaryDilate(in, base, out, stride, roi, se, s.foreground);
             else
-                FastBinaryErode(in, base, out, stride, roi, se, s.foreground, s.background, path);
+                FastBinaryErode(in, base, out, stride, roi, se, s.foreground, s.background);
         }
         return 1;
     }
@@ -107,110 +97,103 @@ int Run(Op op, Form form, const MorphSettings& s, const uint8_t* in, uint8_t* ou
 
 }  // namespace
 
-void GrayDilate(const uint8_t* in, uint8_t* out, int32_t stride, const Region& roi, const ElementView& se) {
+namespace {
+
+// Max-plus (dilation) or min-minus (erosion) over each whole window, clamped.
+template <Op kOp>
+void GrayReference(const uint8_t* in, uint8_t* out, int32_t stride, const Region& roi, const ElementView& se) {
     const int32_t W = roi.Width(), H = roi.Height();
     const int32_t hw = se.width / 2, hh = se.height / 2;
     for (int32_t i = 0; i < H - se.height; ++i) {
         for (int32_t j = 0; j < W - se.width; ++j) {
-            int64_t v = 0;
+            int64_t v = kOp == Op::kDilate ? 0 : 255;
             for (int32_t r = 0; r < se.height; ++r) {
                 const uint8_t* row = in + Index(roi.left + j, roi.top + i + r, stride);
-                for (int32_t c = 0; c < se.width; ++c) v = std::max(v, int64_t(row[c]) + int64_t(se.At(r, c)));
+                for (int32_t c = 0; c < se.width; ++c)
+                    v = kOp == Op::kDilate ? std::max(v, int64_t(row[c]) + int64_t(se.At(r, c)))
+                                           : std::min(v, int64_t(row[c]) - int64_t(se.At(r, c)));
             }
-            out[Index(roi.left + j + hw, roi.top + i + hh, stride)] = uint8_t(std::min<int64_t>(v, 255));
+            out[Index(roi.left + j + hw, roi.top + i + hh, stride)] = vision::GrayInRange(
+                vision::SaturateToInt(kOp == Op::kDilate ? std::min<int64_t>(v, 255) : std::max<int64_t>(v, 0)));
         }
     }
 }
 
-void GrayErode(const uint8_t* in, uint8_t* out, int32_t stride, const Region& roi, const ElementView& se) {
-    const int32_t W = roi.Width(), H = roi.Height();
+// Where the binary methods put anchors and members: anchors at region offsets
+// i in [i0, i1) and j in [j0, j1); member (r, c) of the anchor at (x, y) is
+// the pixel (x + c - ox, y + r - oy).
+struct AnchorFrame {
+    int32_t i0, i1, j0, j1, ox, oy;
+};
+
+// An odd element centred on its anchor.
+AnchorFrame CentredFrame(const Region& roi, const ElementView& se) {
     const int32_t hw = se.width / 2, hh = se.height / 2;
-    for (int32_t i = 0; i < H - se.height; ++i) {
-        for (int32_t j = 0; j < W - se.width; ++j) {
-            int64_t v = 255;
-            for (int32_t r = 0; r < se.height; ++r) {
-                const uint8_t* row = in + Index(roi.left + j, roi.top + i + r, stride);
-                for (int32_t c = 0; c < se.width; ++c) v = std::min(v, int64_t(row[c]) - int64_t(se.At(r, c)));
-            }
-            out[Index(roi.left + j + hw, roi.top + i + hh, stride)] = uint8_t(std::max<int64_t>(v, 0));
+    return AnchorFrame{hh, roi.Height() - hh, hw, roi.Width() - hw, hw, hh};
+}
+
+// An element hanging right and down from its anchor.
+AnchorFrame CornerFrame(const Region& roi, const ElementView& se) {
+    return AnchorFrame{0, roi.Height() - se.height, 0, roi.Width() - se.width, 0, 0};
+}
+
+// Dilation stamps the foreground at every member around a foreground anchor;
+// erosion writes the background at a foreground anchor when some member
+// position is not foreground (stopping at the first).
+template <Op kOp>
+void BinaryReference(const uint8_t* in, uint8_t* out, int32_t stride, const Region& roi, const ElementView& se,
+                     const AnchorFrame& f, int32_t foreground, int32_t background) {
+    const uint8_t fg = vision::LowByte(foreground), bg = vision::LowByte(background);
+    for (int32_t i = f.i0; i < f.i1; ++i) {
+        const int32_t y = roi.top + i;
+        for (int32_t j = f.j0; j < f.j1; ++j) {
+            const int32_t x = roi.left + j;
+            if (in[Index(x, y, stride)] != foreground) continue;
+            bool fits = true;
+            for (int32_t r = 0; r < se.height && fits; ++r)
+                for (int32_t c = 0; c < se.width; ++c) {
+                    if (se.At(r, c) != 1) continue;
+                    const size_t at = Index(x + c - f.ox, y + r - f.oy, stride);
+                    if (kOp == Op::kDilate) {
+                        out[at] = fg;
+                    } else if (in[at] != foreground) {
+                        fits = false;
+                        break;
+                    }
+                }
+            if (!fits) out[Index(x, y, stride)] = bg;
         }
     }
+}
+
+}  // namespace
+
+void GrayDilate(const uint8_t* in, uint8_t* out, int32_t stride, const Region& roi, const ElementView& se) {
+    GrayReference<Op::kDilate>(in, out, stride, roi, se);
+}
+
+void GrayErode(const uint8_t* in, uint8_t* out, int32_t stride, const Region& roi, const ElementView& se) {
+    GrayReference<Op::kErode>(in, out, stride, roi, se);
 }
 
 void BinaryDilateCentred(const uint8_t* in, uint8_t* out, int32_t stride, const Region& roi, const ElementView& se,
                          int32_t foreground) {
-    const int32_t W = roi.Width(), H = roi.Height();
-    const int32_t hw = se.width / 2, hh = se.height / 2;
-    const uint8_t fg = LowByte(foreground);
-    for (int32_t i = hh; i < H - hh; ++i) {
-        const int32_t y = roi.top + i;
-        for (int32_t j = hw; j < W - hw; ++j) {
-            const int32_t x = roi.left + j;
-            if (in[Index(x, y, stride)] != foreground) continue;
-            for (int32_t k = -hh; k <= hh; ++k)
-                for (int32_t l = -hw; l <= hw; ++l)
-                    if (se.At(k + hh, l + hw) == 1) out[Index(x + l, y + k, stride)] = fg;
-        }
-    }
+    BinaryReference<Op::kDilate>(in, out, stride, roi, se, CentredFrame(roi, se), foreground, 0);
 }
 
 void BinaryErodeCentred(const uint8_t* in, uint8_t* out, int32_t stride, const Region& roi, const ElementView& se,
                         int32_t foreground, int32_t background) {
-    const int32_t W = roi.Width(), H = roi.Height();
-    const int32_t hw = se.width / 2, hh = se.height / 2;
-    const uint8_t bg = LowByte(background);
-    for (int32_t i = hh; i < H - hh; ++i) {
-        const int32_t y = roi.top + i;
-        for (int32_t j = hw; j < W - hw; ++j) {
-            const int32_t x = roi.left + j;
-            if (in[Index(x, y, stride)] != foreground) continue;
-            bool fits = true;
-            for (int32_t k = -hh; k <= hh && fits; ++k)
-                for (int32_t l = -hw; l <= hw; ++l)
-                    if (se.At(k + hh, l + hw) == 1 && in[Index(x + l, y + k, stride)] != foreground) {
-                        fits = false;
-                        break;
-                    }
-            if (!fits) out[Index(x, y, stride)] = bg;
-        }
-    }
+    BinaryReference<Op::kErode>(in, out, stride, roi, se, CentredFrame(roi, se), foreground, background);
 }
 
 void BinaryDilateCorner(const uint8_t* in, uint8_t* out, int32_t stride, const Region& roi, const ElementView& se,
                         int32_t foreground) {
-    const int32_t W = roi.Width(), H = roi.Height();
-    const uint8_t fg = LowByte(foreground);
-    for (int32_t i = 0; i < H - se.height; ++i) {
-        const int32_t y = roi.top + i;
-        for (int32_t j = 0; j < W - se.width; ++j) {
-            const int32_t x = roi.left + j;
-            if (in[Index(x, y, stride)] != foreground) continue;
-            for (int32_t k = 0; k < se.height; ++k)
-                for (int32_t l = 0; l < se.width; ++l)
-                    if (se.At(k, l) == 1) out[Index(x + l, y + k, stride)] = fg;
-        }
-    }
+    BinaryReference<Op::kDilate>(in, out, stride, roi, se, CornerFrame(roi, se), foreground, 0);
 }
 
 void BinaryErodeCorner(const uint8_t* in, uint8_t* out, int32_t stride, const Region& roi, const ElementView& se,
                        int32_t foreground, int32_t background) {
-    const int32_t W = roi.Width(), H = roi.Height();
-    const uint8_t bg = LowByte(background);
-    for (int32_t i = 0; i < H - se.height; ++i) {
-        const int32_t y = roi.top + i;
-        for (int32_t j = 0; j < W - se.width; ++j) {
-            const int32_t x = roi.left + j;
-            if (in[Index(x, y, stride)] != foreground) continue;
-            bool fits = true;
-            for (int32_t k = 0; k < se.height && fits; ++k)
-                for (int32_t l = 0; l < se.width; ++l)
-                    if (se.At(k, l) == 1 && in[Index(x + l, y + k, stride)] != foreground) {
-                        fits = false;
-                        break;
-                    }
-            if (!fits) out[Index(x, y, stride)] = bg;
-        }
-    }
+    BinaryReference<Op::kErode>(in, out, stride, roi, se, CornerFrame(roi, se), foreground, background);
 }
 
 // The fast kernels equal the reference ones for every element, region and
@@ -223,12 +206,12 @@ int Erode(const MorphSettings& s, const uint8_t* in, uint8_t* out, int32_t copyI
     return Run(Op::kErode, Form::kFast, s, in, out, copyInput);
 }
 
-int DilateFast(const MorphSettings& s, const uint8_t* in, uint8_t* out, int32_t copyInput, VectorPath path) {
-    return Run(Op::kDilate, Form::kFast, s, in, out, copyInput, path);
+int DilateFast(const MorphSettings& s, const uint8_t* in, uint8_t* out, int32_t copyInput) {
+    return Run(Op::kDilate, Form::kFast, s, in, out, copyInput);
 }
 
-int ErodeFast(const MorphSettings& s, const uint8_t* in, uint8_t* out, int32_t copyInput, VectorPath path) {
-    return Run(Op::kErode, Form::kFast, s, in, out, copyInput, path);
+int ErodeFast(const MorphSettings& s, const uint8_t* in, uint8_t* out, int32_t copyInput) {
+    return Run(Op::kErode, Form::kFast, s, in, out, copyInput);
 }
 
 int DilateReference(const MorphSettings& s, const uint8_t* in, uint8_t* out, int32_t copyInput) {

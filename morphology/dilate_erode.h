@@ -48,9 +48,10 @@ void BinaryErodeCorner(const uint8_t* in, uint8_t* out, int32_t stride, const Re
 // dilate_erode_fast.h; the Reference forms run the kernels above.
 int Dilate(const MorphSettings& s, const uint8_t* in, uint8_t* out, int32_t copyInput);
 int Erode(const MorphSettings& s, const uint8_t* in, uint8_t* out, int32_t copyInput);
-// The fast forms with a chosen vector build (Dilate and Erode take kBest).
-int DilateFast(const MorphSettings& s, const uint8_t* in, uint8_t* out, int32_t copyInput, VectorPath path);
-int ErodeFast(const MorphSettings& s, const uint8_t* in, uint8_t* out, int32_t copyInput, VectorPath path);
+// The fast forms by name (what Dilate and Erode run), in the vector build the
+// CPU-dispatch level allows.
+int DilateFast(const MorphSettings& s, const uint8_t* in, uint8_t* out, int32_t copyInput);
+int ErodeFast(const MorphSettings& s, const uint8_t* in, uint8_t* out, int32_t copyInput);
 int DilateReference(const MorphSettings& s, const uint8_t* in, uint8_t* out, int32_t copyInput);
 int ErodeReference(const MorphSettings& s, const uint8_t* in, uint8_t* out, int32_t copyInput);
 

@@ -6,7 +6,8 @@
  * reference kernel would write get its value, every other one gets base[i]
  * (the input when the operation copies it, else the output's own value).
  * Pixels outside the region are not touched. in must not overlap out; base is
- * either in or out.
+ * either in or out. Each runs its AVX2 build when the library's CPU-dispatch
+ * level (cpu_dispatch.h) allows AVX2, else its baseline x86-64 build.
  */
 #ifndef DUVLIN_DILATE_ERODE_FAST_H
 #define DUVLIN_DILATE_ERODE_FAST_H
@@ -17,23 +18,18 @@
 
 namespace duvlin {
 
-// kBest: AVX2 where the processor has it, else baseline x86-64 (SSE2);
-// kBaseline: the baseline build on every processor (to test it).
-enum class VectorPath { kBest, kBaseline };
-
 // Binary mode: an odd element centred on its anchor, an even one hanging from
 // its top-left corner, with the anchor areas of the reference kernels.
 void FastBinaryDilate(const uint8_t* in, const uint8_t* base, uint8_t* out, int32_t stride, const Region& roi,
-                      const ElementView& se, int32_t foreground, VectorPath path = VectorPath::kBest);
+                      const ElementView& se, int32_t foreground);
 void FastBinaryErode(const uint8_t* in, const uint8_t* base, uint8_t* out, int32_t stride, const Region& roi,
-                     const ElementView& se, int32_t foreground, int32_t background,
-                     VectorPath path = VectorPath::kBest);
+                     const ElementView& se, int32_t foreground, int32_t background);
 
 // Grayscale max-plus / min-minus over the evaluated windows.
 void FastGrayDilate(const uint8_t* in, const uint8_t* base, uint8_t* out, int32_t stride, const Region& roi,
-                    const ElementView& se, VectorPath path = VectorPath::kBest);
+                    const ElementView& se);
 void FastGrayErode(const uint8_t* in, const uint8_t* base, uint8_t* out, int32_t stride, const Region& roi,
-                   const ElementView& se, VectorPath path = VectorPath::kBest);
+                   const ElementView& se);
 
 }  // namespace duvlin
 

@@ -33,17 +33,11 @@ void ReadElement(const MorphState& st, void* to, int32_t columns, int32_t rows) 
     std::memcpy(to, e.values, size_t(e.width) * size_t(e.height) * sizeof(int32_t));
 }
 
-bool Overlap(const unsigned char* a, const unsigned char* b, size_t bytes) {
-    if (a == nullptr || b == nullptr || bytes == 0) return false;
-    std::less<const unsigned char*> before;
-    return before(a, b + bytes) && before(b, a + bytes);
-}
-
 // The input a derived image reads after its output has been written: a
 // private copy when the two buffers overlap, else the input itself.
 const unsigned char* StableInput(const unsigned char* in, const unsigned char* out, size_t bytes,
                                  std::vector<unsigned char>& copy) {
-    if (!Overlap(in, out, bytes)) return in;
+    if (!vision::BuffersOverlap(in, out, bytes)) return in;
     copy.assign(in, in + bytes);
     return copy.data();
 }

@@ -68,12 +68,7 @@ ImageGeometry MorphState::Geometry() const {
     g.stride = width;
     if (width < 1 || height < 1 || int64_t(width) * int64_t(height) > INT32_MAX) return g;
     g.bytes = size_t(width) * size_t(height);
-    Region r;
-    r.left = std::max(left, 0);
-    r.top = std::max(top, 0);
-    r.right = std::min(right, width - 1);
-    r.bottom = std::min(bottom, height - 1);
-    if (!r.Empty()) g.region = r;
+    g.region = vision::ClipToImage(Region{left, top, right, bottom}, width, height);
     return g;
 }
 

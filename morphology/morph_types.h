@@ -9,17 +9,16 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "image_view.h"
+
 namespace duvlin {
 
 // Columns left .. right and rows top .. bottom, inclusive, inside the image
 // (or empty). Width() and Height() are <= 0 for an empty region.
-struct Region {
-    int32_t left = 0, top = 0, right = -1, bottom = -1;
+using Region = vision::PixelRect;
 
-    int32_t Width() const { return right - left + 1; }
-    int32_t Height() const { return bottom - top + 1; }
-    bool Empty() const { return right < left || bottom < top; }
-};
+// Byte offset of pixel (x, y), formed in size_t.
+inline size_t Index(int32_t x, int32_t y, int32_t stride) { return size_t(y) * size_t(stride) + size_t(x); }
 
 // An image of `bytes` bytes whose rows are `stride` bytes apart; `region` is
 // the clipped region of interest. bytes is 0 when there is no usable image.

@@ -8,7 +8,7 @@
  * quantized form compares g & mask, mask being the byte with the low `shift`
  * bits cleared (0 for shifts of 8 or more). The fast form applies the
  * comparison to a vector of pixels at a time with GCC vector extensions: 32
- * with AVX2 where the processor has it (checked with __builtin_cpu_supports),
+ * with AVX2 when the library's CPU-dispatch level allows it (cpu_dispatch.h),
  * else 16 with SSE2, which every x86-64 has; it writes whole rows at once
  * where the region spans the full width. Cost: one load, and, compare and
  * store per vector, memory-bound; O(pixels). The reference forms apply the rule pixel by pixel; both give the
@@ -18,6 +18,7 @@
 
 #include <cstring>
 
+#include "cpu_dispatch.h"
 #include "real_to_int.h"
 
 namespace lumbro {
@@ -77,7 +78,7 @@ void CompareRunSse2(const uint8_t* s, uint8_t* d, size_t n, uint8_t mask, uint8_
     CompareRunBody<Bytes16, kAtLeast>(s, d, n, mask, level);
 }
 
-#if defined(__x86_64__) || defined(__i386__)
+#if VISION_X86_VECTOR_FORMS
 template <bool kAtLeast>
 __attribute__((target("avx2"))) void CompareRunAvx2(const uint8_t* s, uint8_t* d, size_t n, uint8_t mask,
                                                     uint8_t level) {
@@ -86,9 +87,9 @@ __attribute__((target("avx2"))) void CompareRunAvx2(const uint8_t* s, uint8_t* d
 #endif
 
 template <bool kAtLeast>
-void CompareRun(const uint8_t* s, uint8_t* d, size_t n, uint8_t mask, uint8_t level, VectorPath path) {
-#if defined(__x86_64__) || defined(__i386__)
-    if (path == VectorPath::kBest && __builtin_cpu_supports("avx2")) {
+void CompareRun(const uint8_t* s, uint8_t* d, size_t n, uint8_t mask, uint8_t level) {
+#if VISION_X86_VECTOR_FORMS
+    if (vision::VectorLevelIs(vision::VectorLevel::kAvx2)) {
         CompareRunAvx2<kAtLeast>(s, d, n, mask, level);
         return;
     }
@@ -96,7 +97,7 @@ void CompareRun(const uint8_t* s, uint8_t* d, size_t n, uint8_t mask, uint8_t le
     CompareRunSse2<kAtLeast>(s, d, n, mask, level);
 }
 
-void ApplyRun(const ByteRule& r, const uint8_t* s, uint8_t* d, size_t n, uint8_t mask, VectorPath path) {
+void ApplyRun(const ByteRule& r, const uint8_t* s, uint8_t* d, size_t n, uint8_t mask) {
     switch (r.rule) {
         case Rule::AllOn:
             std::memset(d, 255, n);
@@ -105,27 +106,27 @@ void ApplyRun(const ByteRule& r, const uint8_t* s, uint8_t* d, size_t n, uint8_t
             std::memset(d, 0, n);
             break;
         case Rule::AtLeast:
-            CompareRun<true>(s, d, n, mask, r.level, path);
+            CompareRun<true>(s, d, n, mask, r.level);
             break;
         case Rule::AtMost:
-            CompareRun<false>(s, d, n, mask, r.level, path);
+            CompareRun<false>(s, d, n, mask, r.level);
             break;
     }
 }
 
 // The rule over the region, rows merged into one run when they are contiguous.
-void ApplyRegion(const uint8_t* source, uint8_t* target, const PixelRegion& region, const ByteRule& rule, uint8_t mask,
-                 VectorPath path) {
+void ApplyRegion(const uint8_t* source, uint8_t* target, const PixelRegion& region, const ByteRule& rule,
+                 uint8_t mask) {
     if (region.Empty()) return;
     const size_t n = size_t(region.x1 - region.x0);
     if (region.x0 == 0 && region.x1 == region.stride) {
         const int64_t start = int64_t(region.y0) * region.stride;
-        ApplyRun(rule, source + start, target + start, n * size_t(region.y1 - region.y0), mask, path);
+        ApplyRun(rule, source + start, target + start, n * size_t(region.y1 - region.y0), mask);
         return;
     }
     for (int32_t y = region.y0; y < region.y1; ++y) {
         const int64_t row = int64_t(y) * region.stride + region.x0;
-        ApplyRun(rule, source + row, target + row, n, mask, path);
+        ApplyRun(rule, source + row, target + row, n, mask);
     }
 }
 
@@ -144,8 +145,8 @@ void BinarizeRegionReference(const uint8_t* source, uint8_t* target, const Pixel
 }
 
 void BinarizeRegion(const uint8_t* source, uint8_t* target, const PixelRegion& region, int32_t threshold,
-                    int32_t invert, VectorPath path) {
-    ApplyRegion(source, target, region, MakeRule(threshold, invert), 0xFF, path);
+                    int32_t invert) {
+    ApplyRegion(source, target, region, MakeRule(threshold, invert), 0xFF);
 }
 
 void QuantizeBinarizeRegionReference(const uint8_t* source, uint8_t* target, const PixelRegion& region,
@@ -163,8 +164,8 @@ void QuantizeBinarizeRegionReference(const uint8_t* source, uint8_t* target, con
 // The coarsened value the reference writes first is overwritten by the
 // binarized one before the call returns, so only the latter is stored.
 void QuantizeBinarizeRegion(const uint8_t* source, uint8_t* target, const PixelRegion& region, int32_t threshold,
-                            int32_t invert, int32_t shift, VectorPath path) {
-    ApplyRegion(source, target, region, MakeRule(threshold, invert), QuantizeMask(shift), path);
+                            int32_t invert, int32_t shift) {
+    ApplyRegion(source, target, region, MakeRule(threshold, invert), QuantizeMask(shift));
 }
 
 int32_t ApplyFactor(int32_t selected, double factor, int32_t invert) {

@@ -23,21 +23,18 @@ inline uint8_t QuantizePixel(uint8_t g, int32_t shift) {
     return uint8_t(((uint32_t(g) >> s) << s) & 0xFFu);
 }
 
-// Which vector width the fast kernels use: the widest the processor has, or
-// SSE2 (every x86-64), so that tests cover both on any machine.
-enum class VectorPath { kBest, kSse2 };
-
 // Binarizes the region of source into the same region of target (they may be
-// the same buffer). Reference form: BinarizeRegionReference.
+// the same buffer), in AVX2 when the CPU-dispatch level allows it, else in
+// SSE2. Reference form: BinarizeRegionReference.
 void BinarizeRegion(const uint8_t* source, uint8_t* target, const PixelRegion& region, int32_t threshold,
-                    int32_t invert, VectorPath path = VectorPath::kBest);
+                    int32_t invert);
 void BinarizeRegionReference(const uint8_t* source, uint8_t* target, const PixelRegion& region, int32_t threshold,
                              int32_t invert);
 
 // Method 3 over the region: each pixel is coarsened, then binarized.
 // Reference form: QuantizeBinarizeRegionReference.
 void QuantizeBinarizeRegion(const uint8_t* source, uint8_t* target, const PixelRegion& region, int32_t threshold,
-                            int32_t invert, int32_t shift, VectorPath path = VectorPath::kBest);
+                            int32_t invert, int32_t shift);
 void QuantizeBinarizeRegionReference(const uint8_t* source, uint8_t* target, const PixelRegion& region,
                                      int32_t threshold, int32_t invert, int32_t shift);
 

@@ -28,6 +28,8 @@
 #include <memory>
 #include <new>
 
+#include "cpu_dispatch.h"
+
 namespace lumbro {
 namespace {
 
@@ -127,16 +129,16 @@ __attribute__((always_inline)) inline void SumPairsBody(const uint32_t* pairs, i
 
 void SumPairsSse2(const uint32_t* pairs, int64_t counts[256]) { SumPairsBody<Sums4>(pairs, counts); }
 
-#if defined(__x86_64__) || defined(__i386__)
+#if VISION_X86_VECTOR_FORMS
 __attribute__((target("avx2"))) void SumPairsAvx2(const uint32_t* pairs, int64_t counts[256]) {
     SumPairsBody<Sums8>(pairs, counts);
 }
 #endif
 
-// Sums with AVX2 where the processor has it, else (or when sse2Only) with SSE2.
-void SumPairs(const uint32_t* pairs, int64_t counts[256], bool sse2Only) {
-#if defined(__x86_64__) || defined(__i386__)
-    if (!sse2Only && __builtin_cpu_supports("avx2")) {
+// Sums with AVX2 when the CPU-dispatch level allows it, else with SSE2.
+void SumPairs(const uint32_t* pairs, int64_t counts[256]) {
+#if VISION_X86_VECTOR_FORMS
+    if (vision::VectorLevelIs(vision::VectorLevel::kAvx2)) {
         SumPairsAvx2(pairs, counts);
         return;
     }
@@ -148,8 +150,8 @@ void SumPairs(const uint32_t* pairs, int64_t counts[256], bool sse2Only) {
 // cleared pair table, into it (and tables_.t[0] for odd run ends).
 class Counter {
   public:
-    Counter(int64_t counts[256], uint32_t* pairs, bool sse2Only, uint64_t flushEvery)
-        : counts_(counts), pairs_(pairs), sse2Only_(sse2Only), flushEvery_(std::max<uint64_t>(flushEvery, 1)) {
+    Counter(int64_t counts[256], uint32_t* pairs, uint64_t flushEvery)
+        : counts_(counts), pairs_(pairs), flushEvery_(std::max<uint64_t>(flushEvery, 1)) {
         std::fill(counts_, counts_ + 256, int64_t(0));
         std::memset(&tables_, 0, sizeof tables_);
     }
@@ -173,7 +175,7 @@ class Counter {
             counts_[k] += sum;
         }
         std::memset(&tables_, 0, sizeof tables_);
-        if (pairs_ && pending_ > 0) SumPairs(pairs_, counts_, sse2Only_);
+        if (pairs_ && pending_ > 0) SumPairs(pairs_, counts_);
         pending_ = 0;
     }
     // Flush, and clear the pair table for more counting.
@@ -185,7 +187,6 @@ class Counter {
   private:
     int64_t* counts_;
     uint32_t* pairs_;
-    bool sse2Only_;
     uint64_t flushEvery_;
     Tables tables_;
     uint64_t pending_ = 0;
@@ -205,10 +206,9 @@ void CountHistogram(const uint8_t* source, const PixelRegion& region, int64_t co
                     uint64_t flushEvery) {
     // The pair table, when used and when it can be had; else the tables.
     std::unique_ptr<uint32_t[]> pairs;
-    if (path == CountingPath::kPairs || path == CountingPath::kPairsSse2 ||
-        (path == CountingPath::kAuto && region.PixelCount() >= kPairsFrom))
+    if (path == CountingPath::kPairs || (path == CountingPath::kAuto && region.PixelCount() >= kPairsFrom))
         pairs.reset(new (std::nothrow) uint32_t[kPairCells]());
-    Counter counter(counts, pairs.get(), path == CountingPath::kPairsSse2, std::min(flushEvery, kCountFlushInterval));
+    Counter counter(counts, pairs.get(), std::min(flushEvery, kCountFlushInterval));
     if (region.Empty()) return;
     const size_t n = size_t(region.x1 - region.x0);
     if (region.x0 == 0 && region.x1 == region.stride) {

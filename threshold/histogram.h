@@ -12,9 +12,10 @@
 namespace lumbro {
 
 // How CountHistogram counts: by region size (kAuto), or forced to the
-// interleaved tables or the pair table (its sums with the widest vectors the
-// processor has, or with SSE2 only), so that tests cover each on any region.
-enum class CountingPath { kAuto, kTables, kPairs, kPairsSse2 };
+// interleaved tables or the pair table, so that tests cover each on any
+// region. The pair table is summed with AVX2 when the CPU-dispatch level
+// allows it, else with SSE2.
+enum class CountingPath { kAuto, kTables, kPairs };
 
 // Counters are summed into the 64-bit counts at least every this many pixels
 // (tests pass a small interval to exercise the intermediate sums).

@@ -14,7 +14,7 @@ using lumbro::ThreshEngine;
 
 namespace {
 
-// Step 3 of both binarization calls: the method over the clipped region.
+// What both binarization calls end with: the method over the clipped region.
 void RunMethod(ThreshEngine& e, const PixelRegion& region, int method) {
     int32_t selected = 0;
     switch (method) {

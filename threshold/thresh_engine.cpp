@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "image_view.h"
 #include "real_to_int.h"
 
 namespace lumbro {
@@ -28,12 +29,13 @@ void ThreshEngine::RecordImage(const uint8_t* src, uint8_t* dst, int32_t w, int3
 PixelRegion PixelRegion::Clip(int32_t width, int32_t height, int32_t left, int32_t top, int32_t right, int32_t bottom) {
     PixelRegion r;
     r.stride = width;
-    if (width <= 0 || height <= 0) return r;  // no image: empty region
-    r.x0 = std::max(left, 0);
-    r.y0 = std::max(top, 0);
-    r.x1 = std::min(right, width);
-    r.y1 = std::min(bottom, height);
-    if (r.Empty()) r.x0 = r.y0 = r.x1 = r.y1 = 0;
+    if (right == INT32_MIN || bottom == INT32_MIN) return r;  // nothing lies before them
+    const vision::PixelRect c = vision::ClipToImage(vision::PixelRect{left, top, right - 1, bottom - 1}, width, height);
+    if (c.Empty()) return r;  // also no image
+    r.x0 = c.left;
+    r.y0 = c.top;
+    r.x1 = c.right + 1;
+    r.y1 = c.bottom + 1;
     return r;
 }
 

@@ -74,9 +74,19 @@ def read_image(path, *, bits=16, page=0):
 
 
 __all__ = [
-    "__version__", "vesmar", "ranoke", "fendral", "duvlin", "lumbro", "read_image", "have_image_reader",
+    "__version__", "vesmar", "ranoke", "fendral", "duvlin", "lumbro", "batch", "read_image", "have_image_reader",
     "measure_band", "threshold", "fit_circle", "fit_circle_points", "fit_line",
     "dilate", "erode", "opening", "closing", "tophat", "gradient",
     "sobel", "smooth", "median", "sharpen", "equalize", "rotate", "zoom", "thin", "chain_code", "edge_points",
     "Band", "Line", "Profile", "Threshold", "Circle", "ChainCode",
 ]
+
+
+def __getattr__(name):
+    # visionsuite.batch is imported on first use, so that
+    # `python3 -m visionsuite.batch` runs it as a fresh module.
+    if name == "batch":
+        import importlib
+
+        return importlib.import_module(".batch", __name__)
+    raise AttributeError(f"module 'visionsuite' has no attribute {name!r}")

@@ -1,6 +1,7 @@
 # Puts the suite into a scratch prefix, then builds and runs a small consumer
 # project against it twice: through find_package(VisionSuite CONFIG) and
-# through pkg-config; and runs the installed visiontool without a library path.
+# through pkg-config; runs the installed visiontool without a library path and
+# imports the installed Python package.
 #   -DPACKAGE=OFF  the prefix is `cmake --install` of the build tree
 #   -DPACKAGE=ON   the prefix is the .deb of `cpack -G DEB`, unpacked with
 #                  dpkg -x into a scratch root (its /usr)
@@ -65,5 +66,14 @@ if(TOOL)
     message(FATAL_ERROR "the installed visiontool has no RUNPATH $ORIGIN/../lib:\n${dyn}")
   endif()
   run(${prefix}/bin/visiontool demo --out ${WORK_DIR}/demo)
+endif()
+# The Python package, where it is built, imports from the tree with its
+# extension finding the libraries through its own run path.
+file(GLOB package_dirs ${prefix}/lib/python3*/*-packages/visionsuite)
+if(package_dirs AND PYTHON)
+  list(GET package_dirs 0 package_dir)
+  get_filename_component(site ${package_dir} DIRECTORY)
+  run(${CMAKE_COMMAND} -E env PYTHONPATH=${site} PYTHONDONTWRITEBYTECODE=1
+      ${PYTHON} -c "import visionsuite\nassert visionsuite.__version__ == '${VERSION}', visionsuite.__version__")
 endif()
 message(STATUS "consumer built and ran through find_package and pkg-config against ${prefix}")

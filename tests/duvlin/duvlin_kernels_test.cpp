@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "cpu_dispatch.h"
 #include "dilate_erode.h"
 #include "host_test.h"
 #include "structuring_element.h"
@@ -127,15 +128,17 @@ void ExpectSame(bool dilate, const MorphSettings& s, const Image& in, int32_t co
     Image ref = prior;
     const int want = dilate ? duvlin::DilateReference(s, in.data(), ref.data(), copyInput)
                             : duvlin::ErodeReference(s, in.data(), ref.data(), copyInput);
-    for (duvlin::VectorPath path : {duvlin::VectorPath::kBest, duvlin::VectorPath::kBaseline}) {
+    for (vision::VectorLevel level : {vision::VectorLevel::kAvx2, vision::VectorLevel::kPortable}) {
+        const vision::VectorLevel before = vision::LimitVectorLevel(level);
         Image fast = prior;
-        const int got = dilate ? duvlin::DilateFast(s, in.data(), fast.data(), copyInput, path)
-                               : duvlin::ErodeFast(s, in.data(), fast.data(), copyInput, path);
+        const int got = dilate ? duvlin::DilateFast(s, in.data(), fast.data(), copyInput)
+                               : duvlin::ErodeFast(s, in.data(), fast.data(), copyInput);
+        vision::LimitVectorLevel(before);
         ASSERT_EQ(got, want) << what;
         for (size_t i = 0; i < ref.size(); ++i)
             ASSERT_EQ(int(fast[i]), int(ref[i]))
                 << what << (dilate ? " dilate" : " erode") << " copy " << copyInput
-                << (path == duvlin::VectorPath::kBest ? " best" : " baseline") << " path at "
+                << (level == vision::VectorLevel::kAvx2 ? " best" : " baseline") << " build at "
                 << i % size_t(s.image.stride) << "," << i / size_t(s.image.stride);
     }
 }

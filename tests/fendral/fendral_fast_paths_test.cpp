@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "boundary_scan.h"
+#include "cpu_dispatch.h"
 #include "line_fit.h"
 #include "numeric_utils.h"
 #include "robust_circle.h"
@@ -87,15 +88,16 @@ TEST(FendralFastTriples, BatchedCentresGiveTheBitsOfEachTriple) {
         const int step = gen() % 4 == 0 ? n / 10 : int(gen() % unsigned(n + 1));
         TripleCentreList ref;
         TripleCentresReference(pts.data(), n, step, ref);
-        for (bool portableOnly : {false, true}) {
+        for (vision::VectorLevel level : vision::kEveryVectorLevel) {
+            const vision::ScopedVectorLevel limit(level);
             TripleCentreList fast;
-            TripleCentres(pts.data(), n, step, fast, portableOnly);
+            TripleCentres(pts.data(), n, step, fast);
             ASSERT_EQ(fast.ok.size(), size_t(n));
             for (size_t i = 0; i < size_t(n); ++i) {
-                ASSERT_EQ(fast.ok[i], ref.ok[i]) << round << " triple " << i;
+                ASSERT_EQ(fast.ok[i], ref.ok[i]) << round << " triple " << i << " level " << int(level);
                 if (!ref.ok[i]) continue;
-                ASSERT_EQ(Bits(fast.x[i]), Bits(ref.x[i])) << round << " triple " << i;
-                ASSERT_EQ(Bits(fast.y[i]), Bits(ref.y[i])) << round << " triple " << i;
+                ASSERT_EQ(Bits(fast.x[i]), Bits(ref.x[i])) << round << " triple " << i << " level " << int(level);
+                ASSERT_EQ(Bits(fast.y[i]), Bits(ref.y[i])) << round << " triple " << i << " level " << int(level);
             }
         }
     }

@@ -13,7 +13,7 @@
 #include "line_geometry.h"
 #include "quick_sort.h"
 #include "robust_circle.h"
-#include "to_int.h"
+#include "real_to_int.h"
 #include "white_span.h"
 
 namespace {
@@ -42,8 +42,8 @@ TEST(FendralToInt, TruncatesRoundsAndGivesIntMinOutsideTheRange) {
         {nan, INT_MIN, INT_MIN},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(TruncOrMin(c.v), c.trunc) << c.v;
-        EXPECT_EQ(Round(c.v), c.round) << c.v;
+        EXPECT_EQ(vision::TruncOrNoValue(c.v), c.trunc) << c.v;
+        EXPECT_EQ(vision::RoundHalfUpOrNoValue(c.v), c.round) << c.v;
     }
 }
 

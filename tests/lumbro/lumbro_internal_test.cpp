@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "binarize.h"
+#include "cpu_dispatch.h"
 #include "host_test.h"
 #include "thresh_engine.h"
 
@@ -25,6 +26,36 @@ TEST(LumbroKernels, TableBinarizationEqualsReference) {
                     lumbro::BinarizeRegionReference(src.data(), b.data(), r, t, inv);
                     ASSERT_EQ(a, b) << w << "x" << h << " t " << t << " invert " << inv;
                 }
+    }
+}
+
+// The region is the requested one inside the image, bounds at the ends of
+// the 32-bit range included; anything empty is the empty region 0, 0, 0, 0.
+TEST(LumbroRegion, ClipKeepsThePartInsideTheImage) {
+    struct Case {
+        int32_t w, h, left, top, right, bottom;
+        int32_t x0, y0, x1, y1;
+    };
+    const Case cases[] = {
+        {10, 8, 0, 0, 10, 8, 0, 0, 10, 8},
+        {10, 8, -5, -5, 3, 4, 0, 0, 3, 4},
+        {10, 8, 2, 3, 100, 100, 2, 3, 10, 8},
+        {10, 8, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, 0, 0, 10, 8},
+        {10, 8, 0, 0, INT32_MIN, 8, 0, 0, 0, 0},
+        {10, 8, 0, 0, 10, INT32_MIN, 0, 0, 0, 0},
+        {10, 8, INT32_MAX, 0, INT32_MAX, 8, 0, 0, 0, 0},
+        {10, 8, 4, 4, 4, 6, 0, 0, 0, 0},
+        {10, 8, 12, 0, 20, 8, 0, 0, 0, 0},
+        {0, 8, 0, 0, 10, 8, 0, 0, 0, 0},
+        {10, -1, 0, 0, 10, 8, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const lumbro::PixelRegion r = lumbro::PixelRegion::Clip(c.w, c.h, c.left, c.top, c.right, c.bottom);
+        EXPECT_EQ(r.x0, c.x0) << c.left << "," << c.top << "," << c.right << "," << c.bottom;
+        EXPECT_EQ(r.y0, c.y0) << c.left << "," << c.top << "," << c.right << "," << c.bottom;
+        EXPECT_EQ(r.x1, c.x1) << c.left << "," << c.top << "," << c.right << "," << c.bottom;
+        EXPECT_EQ(r.y1, c.y1) << c.left << "," << c.top << "," << c.right << "," << c.bottom;
+        EXPECT_EQ(r.stride, c.w);
     }
 }
 
@@ -59,7 +90,6 @@ std::vector<lumbro::PixelRegion> RegionsOf(int w, int h) {
 
 const int kThresholds[] = {INT_MIN, -1000, -1, 0, 1, 2, 100, 127, 128, 254, 255, 256, 1000, INT_MAX};
 const int kInverts[] = {0, 1, -7};
-const lumbro::VectorPath kPaths[] = {lumbro::VectorPath::kBest, lumbro::VectorPath::kSse2};
 
 TEST(LumbroKernels, FastBinarizationEqualsReferenceOnOddSizesAndRegions) {
     for (const Case& c : kSizes) {
@@ -67,13 +97,15 @@ TEST(LumbroKernels, FastBinarizationEqualsReferenceOnOddSizesAndRegions) {
         for (const auto& r : RegionsOf(c.w, c.h))
             for (int t : kThresholds)
                 for (int inv : kInverts)
-                    for (auto path : kPaths) {
+                    for (vision::VectorLevel level : vision::kEveryVectorLevel) {
+                        const vision::ScopedVectorLevel limit(level);
                         vision_test::Image fast(src.size(), 9), ref(src.size(), 9), inPlace = src;
-                        lumbro::BinarizeRegion(src.data(), fast.data(), r, t, inv, path);
+                        lumbro::BinarizeRegion(src.data(), fast.data(), r, t, inv);
                         lumbro::BinarizeRegionReference(src.data(), ref.data(), r, t, inv);
-                        ASSERT_EQ(fast, ref) << c.w << "x" << c.h << " t " << t << " invert " << inv;
+                        ASSERT_EQ(fast, ref)
+                            << c.w << "x" << c.h << " t " << t << " invert " << inv << " level " << int(level);
                         vision_test::Image refInPlace = src;
-                        lumbro::BinarizeRegion(inPlace.data(), inPlace.data(), r, t, inv, path);
+                        lumbro::BinarizeRegion(inPlace.data(), inPlace.data(), r, t, inv);
                         lumbro::BinarizeRegionReference(refInPlace.data(), refInPlace.data(), r, t, inv);
                         ASSERT_EQ(inPlace, refInPlace) << "in place " << c.w << "x" << c.h << " t " << t;
                     }
@@ -89,13 +121,15 @@ TEST(LumbroKernels, FastQuantizedBinarizationEqualsReferenceForEveryShift) {
             for (int s : shifts)
                 for (int t : thresholds)
                     for (int inv : kInverts)
-                        for (auto path : kPaths) {
+                        for (vision::VectorLevel level : vision::kEveryVectorLevel) {
+                            const vision::ScopedVectorLevel limit(level);
                             vision_test::Image fast(src.size(), 5), ref(src.size(), 5);
-                            lumbro::QuantizeBinarizeRegion(src.data(), fast.data(), r, t, inv, s, path);
+                            lumbro::QuantizeBinarizeRegion(src.data(), fast.data(), r, t, inv, s);
                             lumbro::QuantizeBinarizeRegionReference(src.data(), ref.data(), r, t, inv, s);
-                            ASSERT_EQ(fast, ref) << "shift " << s << " t " << t << " invert " << inv;
+                            ASSERT_EQ(fast, ref)
+                                << "shift " << s << " t " << t << " invert " << inv << " level " << int(level);
                             vision_test::Image inPlace = src, refInPlace = src;
-                            lumbro::QuantizeBinarizeRegion(inPlace.data(), inPlace.data(), r, t, inv, s, path);
+                            lumbro::QuantizeBinarizeRegion(inPlace.data(), inPlace.data(), r, t, inv, s);
                             lumbro::QuantizeBinarizeRegionReference(refInPlace.data(), refInPlace.data(), r, t, inv, s);
                             ASSERT_EQ(inPlace, refInPlace) << "in place, shift " << s;
                         }
@@ -108,8 +142,7 @@ TEST(LumbroKernels, FastHistogramEqualsReference) {
     // each counting path, with the final sums only and with intermediate sums
     // after every few pixels (odd intervals split pairs across them).
     using lumbro::CountingPath;
-    const CountingPath paths[] = {CountingPath::kAuto, CountingPath::kTables, CountingPath::kPairs,
-                                  CountingPath::kPairsSse2};
+    const CountingPath paths[] = {CountingPath::kAuto, CountingPath::kTables, CountingPath::kPairs};
     const uint64_t intervals[] = {lumbro::kCountFlushInterval, 17, 64};
     for (const Case& c : kSizes) {
         const vision_test::Image images[] = {vision_test::RandomImage(c.w, c.h, uint32_t(c.w * 17 + c.h)),
@@ -118,14 +151,17 @@ TEST(LumbroKernels, FastHistogramEqualsReference) {
         for (const auto& img : images)
             for (const auto& r : RegionsOf(c.w, c.h))
                 for (CountingPath path : paths)
-                    for (uint64_t every : intervals) {
-                        int64_t fast[256], ref[256];
-                        std::fill(fast, fast + 256, -1);
-                        lumbro::CountHistogram(img.data(), r, fast, path, every);
-                        lumbro::CountHistogramReference(img.data(), r, ref);
-                        ASSERT_TRUE(std::equal(fast, fast + 256, ref))
-                            << c.w << "x" << c.h << " path " << int(path) << " every " << every;
-                    }
+                    for (uint64_t every : intervals)
+                        for (vision::VectorLevel level : vision::kEveryVectorLevel) {
+                            const vision::ScopedVectorLevel limit(level);
+                            int64_t fast[256], ref[256];
+                            std::fill(fast, fast + 256, -1);
+                            lumbro::CountHistogram(img.data(), r, fast, path, every);
+                            lumbro::CountHistogramReference(img.data(), r, ref);
+                            ASSERT_TRUE(std::equal(fast, fast + 256, ref))
+                                << c.w << "x" << c.h << " path " << int(path) << " every " << every << " level "
+                                << int(level);
+                        }
     }
 }
 

@@ -1,6 +1,6 @@
 // The fast kernels of the edge images and of thinning held equal to their
 // reference forms: random images of odd sizes, rectangles touching the
-// borders, every threshold and mode the kernels tell apart, both vector paths.
+// borders, every threshold and mode the kernels tell apart, every vector level.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "cpu_dispatch.h"
 #include "edges_kernels.h"
 #include "host_test.h"
 #include "thinning.h"
@@ -15,10 +16,7 @@
 namespace {
 
 using ranoke::edges::DeutschThinning;
-using ranoke::edges::VectorPath;
 using Bytes = std::vector<uint8_t>;
-
-constexpr VectorPath kPaths[] = {VectorPath::kBest, VectorPath::kBaseline};
 
 // Random images of 0 and 255 only make the extreme magnitudes (1020 = 4 * 255)
 // appear; full-range ones everything in between.
@@ -53,12 +51,14 @@ TEST(EdgesKernels, SobelFastEqualsReference) {
             }
             for (const tagRECT& rc : rects)
                 for (int threshold : thresholds)
-                    for (VectorPath path : kPaths) {
+                    for (vision::VectorLevel level : vision::kEveryVectorLevel) {
+                        const vision::ScopedVectorLevel limit(level);
                         Bytes want = vision_test::RandomImage(w, h, 5), got = want;  // unvisited pixels keep these
                         ranoke::edges::SobelImageReference(src.data(), want.data(), rc, w, threshold);
-                        ranoke::edges::SobelImageFast(src.data(), got.data(), rc, w, threshold, path);
-                        ASSERT_EQ(got, want) << w << "x" << h << " rect " << rc.left << "," << rc.top << "," << rc.right
-                                             << "," << rc.bottom << " threshold " << threshold << " path " << int(path);
+                        ranoke::edges::SobelImageFast(src.data(), got.data(), rc, w, threshold);
+                        ASSERT_EQ(got, want)
+                            << w << "x" << h << " rect " << rc.left << "," << rc.top << "," << rc.right << ","
+                            << rc.bottom << " threshold " << threshold << " level " << int(level);
                     }
         }
     }
@@ -74,14 +74,16 @@ TEST(EdgesKernels, BinarizeAllFastEqualsReferenceAlsoInPlace) {
         const Bytes src = vision_test::RandomImage(int(n), 1, uint32_t(n + 3));
         for (int mode : {0, 1, -1, 7})
             for (int threshold : thresholds)
-                for (VectorPath path : kPaths) {
+                for (vision::VectorLevel level : vision::kEveryVectorLevel) {
+                    const vision::ScopedVectorLevel limit(level);
                     Bytes want(n + 1, 77), got(n + 1, 77);  // one byte past the image stays
                     ranoke::edges::BinarizeAllReference(src.data(), want.data(), w, h, mode, threshold);
-                    ranoke::edges::BinarizeAllFast(src.data(), got.data(), w, h, mode, threshold, path);
-                    ASSERT_EQ(got, want) << w << "x" << h << " mode " << mode << " threshold " << threshold;
+                    ranoke::edges::BinarizeAllFast(src.data(), got.data(), w, h, mode, threshold);
+                    ASSERT_EQ(got, want) << w << "x" << h << " mode " << mode << " threshold " << threshold << " level "
+                                         << int(level);
                     Bytes inPlace = src;
                     inPlace.push_back(77);
-                    ranoke::edges::BinarizeAllFast(inPlace.data(), inPlace.data(), w, h, mode, threshold, path);
+                    ranoke::edges::BinarizeAllFast(inPlace.data(), inPlace.data(), w, h, mode, threshold);
                     ASSERT_EQ(inPlace, want)
                         << "in place, " << w << "x" << h << " mode " << mode << " threshold " << threshold;
                 }

@@ -1,5 +1,6 @@
 // The fast forms of the filter kernels give the same bytes as their
-// straightforward reference forms: on random images of odd sizes (so every
+// straightforward reference forms, at every vector level (the AVX2 forms and
+// the portable ones, in the same program): on random images of odd sizes (so every
 // vector loop has a tail), on images of few gray levels (many ties), on the
 // extreme values, and for every parameter value a kernel treats differently.
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "cpu_dispatch.h"
 #include "filters_sharpening.h"
 #include "filters_statistics.h"
 #include "host_test.h"
@@ -21,6 +23,23 @@
 #include "transforms.h"
 
 namespace {
+
+// Every test runs once per vector level, the kernels limited to it.
+class RanokeKernels : public ::testing::TestWithParam<vision::VectorLevel> {
+  protected:
+    void SetUp() override { before_ = vision::LimitVectorLevel(GetParam()); }
+    void TearDown() override { vision::LimitVectorLevel(before_); }
+
+  private:
+    vision::VectorLevel before_ = vision::VectorLevel::kPortable;
+};
+
+INSTANTIATE_TEST_SUITE_P(Levels, RanokeKernels, ::testing::ValuesIn(vision::kEveryVectorLevel),
+                         [](const ::testing::TestParamInfo<vision::VectorLevel>& info) {
+                             return info.param == vision::VectorLevel::kAvx2    ? std::string("avx2")
+                                    : info.param == vision::VectorLevel::kSse41 ? std::string("sse41")
+                                                                                : std::string("portable");
+                         });
 
 using vision_test::Image;
 using vision_test::RandomImage;
@@ -40,7 +59,7 @@ void ForImages(uint32_t seed, Check check) {
     }
 }
 
-TEST(RanokeKernels, RoundedMeanIntegerFormEqualsTheDoubleRounding) {
+TEST_P(RanokeKernels, RoundedMeanIntegerFormEqualsTheDoubleRounding) {
     // Every window sum of each count the vector division serves exactly, and
     // samples of the largest counts.
     std::vector<int64_t> radii;
@@ -79,7 +98,7 @@ TEST(RanokeKernels, RoundedMeanIntegerFormEqualsTheDoubleRounding) {
     }
 }
 
-TEST(RanokeKernels, BoxMeanEqualsReference) {
+TEST_P(RanokeKernels, BoxMeanEqualsReference) {
     ForImages(1, [](const Image& src, Size s, const std::string& what) {
         for (int radius : {0, 1, 2, 3, 7, 8, 16, 33}) {
             Image fast(src.size(), 13), ref(src.size(), 13);
@@ -90,7 +109,7 @@ TEST(RanokeKernels, BoxMeanEqualsReference) {
     });
 }
 
-TEST(RanokeKernels, BoxMeanOfLargeWindowsEqualsReference) {
+TEST_P(RanokeKernels, BoxMeanOfLargeWindowsEqualsReference) {
     // Radius 63 and 64 sit on both sides of the single-product division,
     // 1024 beyond the 32-bit form.
     for (auto [w, h, radius] : {std::tuple<int, int, int>{131, 129, 63}, {131, 130, 64}, {2050, 2049, 1024}}) {
@@ -106,7 +125,7 @@ TEST(RanokeKernels, BoxMeanOfLargeWindowsEqualsReference) {
     }
 }
 
-TEST(RanokeKernels, BinomialEqualsReference) {
+TEST_P(RanokeKernels, BinomialEqualsReference) {
     ForImages(50, [](const Image& src, Size s, const std::string& what) {
         Image fast(src.size(), 13), ref(src.size(), 13);
         ranoke::filters::BinomialInterior(src.data(), fast.data(), s.w, s.h);
@@ -117,7 +136,7 @@ TEST(RanokeKernels, BinomialEqualsReference) {
 
 // The filters that keep the source's border: dst is src copied whole, with
 // the inside then filtered, whatever dst held before.
-TEST(RanokeKernels, BorderKeepingFiltersEqualCopyThenReference) {
+TEST_P(RanokeKernels, BorderKeepingFiltersEqualCopyThenReference) {
     ForImages(70, [](const Image& src, Size s, const std::string& what) {
         Image copy = src;
         unsigned char* in = copy.data();
@@ -144,7 +163,7 @@ TEST(RanokeKernels, BorderKeepingFiltersEqualCopyThenReference) {
     });
 }
 
-TEST(RanokeKernels, MedianEqualsReference) {
+TEST_P(RanokeKernels, MedianEqualsReference) {
     ForImages(100, [](const Image& src, Size s, const std::string& what) {
         Image fast(src.size(), 13), ref(src.size(), 13);
         ranoke::filters::MedianInterior(src.data(), fast.data(), s.w, s.h);
@@ -153,7 +172,7 @@ TEST(RanokeKernels, MedianEqualsReference) {
     });
 }
 
-TEST(RanokeKernels, MedianOfEveryTwoLevelWindow) {
+TEST_P(RanokeKernels, MedianOfEveryTwoLevelWindow) {
     // The fast median is built of min and max only, so it is right on all
     // inputs when it is right on all 512 windows of zeros and ones.
     for (int bits = 0; bits < 512; ++bits) {
@@ -166,7 +185,7 @@ TEST(RanokeKernels, MedianOfEveryTwoLevelWindow) {
     }
 }
 
-TEST(RanokeKernels, SharpenEqualsReference) {
+TEST_P(RanokeKernels, SharpenEqualsReference) {
     ForImages(300, [](const Image& src, Size s, const std::string& what) {
         Image fast(src.size(), 13), ref(src.size(), 13);
         ranoke::filters::Sharpen1Interior(src.data(), fast.data(), s.w, s.h);
@@ -184,7 +203,7 @@ TEST(RanokeKernels, SharpenEqualsReference) {
     }
 }
 
-TEST(RanokeKernels, EqualizationEqualsReference) {
+TEST_P(RanokeKernels, EqualizationEqualsReference) {
     ForImages(400, [](const Image& src, Size s, const std::string& what) {
         Image fast(src.size(), 13), ref(src.size(), 13);
         ranoke::filters::HistogramEqualize(src.data(), fast.data(), s.w, s.h);
@@ -203,7 +222,7 @@ TEST(RanokeKernels, EqualizationEqualsReference) {
     EXPECT_EQ(none, noneRef);
 }
 
-TEST(RanokeKernels, GrayTableBothFormsLookUpEveryLevel) {
+TEST_P(RanokeKernels, GrayTableBothFormsLookUpEveryLevel) {
     // Every level at every position of a 32-byte block, and lengths with tails.
     std::mt19937 gen(7);
     uint8_t map[256];
@@ -220,7 +239,7 @@ TEST(RanokeKernels, GrayTableBothFormsLookUpEveryLevel) {
     }
 }
 
-TEST(RanokeKernels, MaximumEqualsReferenceAlsoInPlace) {
+TEST_P(RanokeKernels, MaximumEqualsReferenceAlsoInPlace) {
     uint32_t seed = 500;
     for (size_t n : {size_t(0), size_t(1), size_t(31), size_t(64), size_t(65), size_t(1000), size_t(4099)}) {
         const Image a = RandomImage(int(n), 1, seed++), b = RandomImage(int(n), 1, seed++);
@@ -236,7 +255,7 @@ TEST(RanokeKernels, MaximumEqualsReferenceAlsoInPlace) {
     }
 }
 
-TEST(RanokeKernels, StreamingMaximumEqualsReferenceAtEveryAlignment) {
+TEST_P(RanokeKernels, StreamingMaximumEqualsReferenceAtEveryAlignment) {
     // The streaming form aligns its stores on the result: every offset of
     // the result within 32 bytes, short and long tails, and in place.
     uint32_t seed = 900;
@@ -262,7 +281,7 @@ TEST(RanokeKernels, StreamingMaximumEqualsReferenceAtEveryAlignment) {
     ASSERT_EQ(fast, ref);
 }
 
-TEST(RanokeKernels, RotationEqualsReference) {
+TEST_P(RanokeKernels, RotationEqualsReference) {
     // Angles that put samples exactly on the last column or row (0, 90, 180,
     // 270 and their multiples), arbitrary ones, and non-finite ones.
     const double angles[] = {0,
@@ -315,7 +334,7 @@ TEST(RanokeKernels, RotationEqualsReference) {
     }
 }
 
-TEST(RanokeKernels, ZoomEqualsReference) {
+TEST_P(RanokeKernels, ZoomEqualsReference) {
     uint32_t seed = 200;
     for (Size s : kSizes)
         for (auto [fx, fy] : {std::pair<int, int>{1, 1}, {2, 1}, {1, 3}, {3, 2}, {4, 4}}) {

@@ -43,10 +43,16 @@ TEST(VisiontoolCircle, FitsCentreAndRadiusOfADiscWithinHalfAPixel) {
         Result r = RunTool(dir, args);
         ASSERT_EQ(r.code, 0) << Message(r);
         const json j = json::parse(r.out);
-        ASSERT_TRUE(j.at("fitted").get<bool>()) << r.out;
+        ASSERT_TRUE(j.at("found").get<bool>()) << r.out;
         EXPECT_NEAR(j.at("center")[0].get<double>(), kCx, 0.5);
         EXPECT_NEAR(j.at("center")[1].get<double>(), kCy, 0.5);
         EXPECT_NEAR(j.at("radius").get<double>(), 25.0, 0.5);
+        // The boundary of a digital disc: about four passes of 50 points, each within a pixel of the circle.
+        EXPECT_GT(j.at("points").get<int>(), 150) << r.out;
+        EXPECT_GT(j.at("residual_rms").get<double>(), 0.0);
+        EXPECT_LT(j.at("residual_rms").get<double>(), 0.8);
+        EXPECT_LE(j.at("residual_rms").get<double>(), j.at("residual_max").get<double>());
+        EXPECT_LT(j.at("residual_max").get<double>(), 1.5);
     }
 }
 
@@ -88,17 +94,34 @@ TEST(VisiontoolCircle, AxesAndRingOfAKnownRingAndItsOverlay) {
     EXPECT_NEAR(json::parse(f.out).at("max_axis").at("length").get<double>(), 56.0, 2.5);
 }
 
-TEST(VisiontoolCircle, NoCircleIsReportedNotFitted) {
+// No circle, or a degenerate one, is "not found" with its reason and exit 1.
+TEST(VisiontoolCircle, NoOrDegenerateCircleIsNotFound) {
     ScratchDir dir;
     vt_test::WriteFile(dir / "black.pgm", vt_test::PgmBytes(Gray{30, 30, std::vector<uint8_t>(900, 0)}));
-    for (const char* method : {"robust", "ls"}) {
-        SCOPED_TRACE(method);
-        Result r = RunTool(dir, {"circle", "black.pgm", "--method", method, "--axes", "--ring", "--json"});
-        ASSERT_EQ(r.code, 0) << Message(r);
+    vt_test::WriteFile(dir / "line.pgm",
+                       vt_test::PgmBytes(Draw(30, 30, [](double, double y) { return y == 15 ? 255 : 0; })));
+    vt_test::WriteFile(dir / "dot.pgm",
+                       vt_test::PgmBytes(Draw(30, 30, [](double x, double y) { return x == 9 && y == 20 ? 255 : 0; })));
+    struct Case {
+        const char* image;
+        const char* method;
+        const char* reason;
+    } cases[] = {
+        {"black.pgm", "robust", "circle not found"},
+        {"black.pgm", "ls", "circle not found: 0 boundary points, a circle needs 3"},
+        {"line.pgm", "ls", "circle not found: the boundary points lie on one line"},
+        {"dot.pgm", "ls", "circle not found: the boundary points lie on one line"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.image) + " " + c.method);
+        Result r = RunTool(dir, {"circle", c.image, "--method", c.method, "--axes", "--ring", "--json"});
+        ASSERT_EQ(r.code, 1) << Message(r);
         const json j = json::parse(r.out);
-        EXPECT_FALSE(j.at("fitted").get<bool>());
+        EXPECT_FALSE(j.at("found").get<bool>());
+        EXPECT_EQ(j.at("reason"), c.reason);
         EXPECT_FALSE(j.contains("radius"));
         EXPECT_FALSE(j.contains("min_axis"));
+        EXPECT_NE(r.err.find(std::string(c.image) + ": " + c.reason), std::string::npos) << r.err;
     }
 }
 
@@ -118,7 +141,7 @@ TEST(VisiontoolCircle, BadInputIsRefused) {
     };
     const Case cases[] = {
         {{}, 2, "images is required"},
-        {{"disc.pgm", "--rect", "0,0,120,99"}, 2, "--rect 0,0,120,99 lies outside the 120 x 100 image"},
+        {{"disc.pgm", "--rect", "0,0,120,99"}, 2, "--roi 0,0,120,99 lies outside the 120 x 100 image"},
         {{"disc.pgm", "--rect", "-1,0,50,50"}, 2, "lies outside"},
         {{"disc.pgm", "--rect", "50,50,40,60"}, 2, "is empty"},
         {{"disc.pgm", "--method", "ls-edge", "--rect", "0,0,119,98"}, 2, "reads one column and row beyond it"},

@@ -62,26 +62,51 @@ TEST(VisiontoolEdges, FitsALineAndACircleToTheEdgePoints) {
                                 "--fit", "line", "--json", "--overlay", "line.png"});
     ASSERT_EQ(line.code, 0) << Message(line);
     const json l = json::parse(line.out);
-    ASSERT_TRUE(l.at("fitted").get<bool>());
-    EXPECT_NEAR(l.at("slope").get<double>(), 10.0, 1.0);
-    // Where the line crosses the middle row.
-    EXPECT_NEAR((25.0 - l.at("intercept").get<double>()) / l.at("slope").get<double>(), 22.5, 0.75);
+    ASSERT_TRUE(l.at("found").get<bool>());
+    const json& fit = l.at("line");
+    EXPECT_NEAR(fit.at("slope").get<double>(), 10.0, 1.0);
+    // Point and angle: through the middle row near x = 22.5, about 84.3 degrees
+    // (counter-clockwise from the x axis as seen: the line leans right going up).
+    EXPECT_NEAR(fit.at("point")[1].get<double>(), 24.5, 0.5);
+    EXPECT_NEAR(fit.at("point")[0].get<double>(), 22.45, 0.75);
+    EXPECT_NEAR(fit.at("angle_deg").get<double>(), -84.3, 1.0);
+    EXPECT_LT(fit.at("residual_rms").get<double>(), 0.6);
     EXPECT_TRUE(std::filesystem::exists(dir / "line.png"));
+    Result table = RunTool(
+        dir, {"edges", "step.pgm", "--roi", "0,0,59,49", "--direction", "right", "--threshold", "50", "--fit", "line"});
+    EXPECT_NE(table.out.find("angle_deg"), std::string::npos) << table.out;
+    EXPECT_EQ(table.out.find("slope"), std::string::npos) << table.out;
 
     Result circle = RunTool(dir, {"edges", "disc.pgm", "--rect", "10,4,90,84", "--direction", "down", "--method",
                                   "binary", "--threshold", "128", "--fit", "circle", "--json"});
     ASSERT_EQ(circle.code, 0) << Message(circle);
     const json c = json::parse(circle.out);
-    ASSERT_TRUE(c.at("fitted").get<bool>());
+    ASSERT_TRUE(c.at("found").get<bool>());
+    EXPECT_LT(c.at("residual_rms").get<double>(), 0.8);
     EXPECT_NEAR(c.at("center")[0].get<double>(), 50.0, 1.0);
     EXPECT_NEAR(c.at("center")[1].get<double>(), 44.0, 1.0);
     EXPECT_NEAR(c.at("radius").get<double>(), 20.0, 1.0);
 
-    // Too few points: reported as not fitted.
-    Result none = RunTool(dir, {"edges", "disc.pgm", "--rect", "0,0,5,5", "--threshold", "128", "--method", "binary",
-                                "--fit", "line", "--json"});
-    ASSERT_EQ(none.code, 0) << Message(none);
-    EXPECT_FALSE(json::parse(none.out).at("fitted").get<bool>());
+    // Degenerate fits: "not found" with the reason, exit 1.
+    struct Degenerate {
+        std::vector<std::string> args;
+        const char* reason;
+    } cases[] = {
+        {{"disc.pgm", "--roi", "0,0,5,5", "--fit", "line"}, "line not found: 0 points, the fit needs 5"},
+        {{"step.pgm", "--roi", "0,0,59,1", "--direction", "right", "--fit", "circle"},
+         "circle not found: 2 boundary points, a circle needs 3"},
+        {{"step.pgm", "--roi", "0,0,59,5", "--direction", "down", "--fit", "circle"},
+         "circle not found: 0 boundary points, a circle needs 3"},
+    };
+    for (const Degenerate& d : cases) {
+        std::vector<std::string> args = {"edges", "--threshold", "50", "--json"};
+        args.insert(args.end(), d.args.begin(), d.args.end());
+        SCOPED_TRACE(vt_test::Joined(args));
+        Result none = RunTool(dir, args);
+        ASSERT_EQ(none.code, 1) << Message(none);
+        EXPECT_FALSE(json::parse(none.out).at("found").get<bool>());
+        EXPECT_NE(none.err.find(d.reason), std::string::npos) << none.err;
+    }
 }
 
 TEST(VisiontoolChain, MeasuresTheBoundaryOfABlock) {
@@ -107,8 +132,9 @@ TEST(VisiontoolChain, MeasuresTheBoundaryOfABlock) {
     EXPECT_FALSE(json::parse(cut.out).at("complete").get<bool>());
 
     Result empty = RunTool(dir, {"chain", "empty.pgm", "--json"});
-    ASSERT_EQ(empty.code, 0) << Message(empty);
+    ASSERT_EQ(empty.code, 1) << Message(empty);
     EXPECT_FALSE(json::parse(empty.out).at("found").get<bool>());
+    EXPECT_NE(empty.err.find("empty.pgm: no white (255) object"), std::string::npos) << empty.err;
 }
 
 TEST(VisiontoolEdges, BadInputIsRefused) {
@@ -120,11 +146,11 @@ TEST(VisiontoolEdges, BadInputIsRefused) {
         std::string message;
     };
     const Case cases[] = {
-        {{"edges", "in.pgm", "--threshold", "5"}, 2, "--rect is required"},
+        {{"edges", "in.pgm", "--threshold", "5"}, 2, "--roi is required"},
         {{"edges", "in.pgm", "--rect", "0,0,29,19"}, 2, "--threshold is required"},
         {{"edges", "in.pgm", "--rect", "0,0,30,19", "--threshold", "5"},
          2,
-         "--rect 0,0,30,19 lies outside the 30 x 20 image"},
+         "--roi 0,0,30,19 lies outside the 30 x 20 image"},
         {{"edges", "in.pgm", "--rect", "0,5,29,4", "--threshold", "5"}, 2, "is empty"},
         {{"edges", "in.pgm", "--rect", "0,0,9,9", "--threshold", "256"}, 2, "--threshold"},
         {{"edges", "in.pgm", "--rect", "0,0,9,9", "--threshold", "5", "--direction", "north"}, 2, "--direction"},

@@ -78,11 +78,11 @@ TEST(VisiontoolFilter, OutputEqualsDirectLibraryCalls) {
         {{"gray.png", "--op", "equalize"}, whole(rnk.GetCxx<decltype(RNK_HistogramEqualize)>("RNK_HistogramEqualize"))},
         {{"gray.png", "--op", "sobel", "--threshold", "60"},
          edge(rnk.GetCxx<decltype(RNK_Sobel)>("RNK_Sobel"), all, 60)},
-        {{"gray.png", "--op", "robert", "--threshold", "40", "--rect", "3,4,20,25"},
+        {{"gray.png", "--op", "robert", "--threshold", "40", "--roi", "3,4,19,24"},
          edge(rnk.GetCxx<decltype(RNK_Robert)>("RNK_Robert"), {3, 4, 20, 25}, 40)},
-        {{"gray.png", "--op", "vert-edge", "--threshold", "25", "--rect", "0,0,33,27"},
+        {{"gray.png", "--op", "vert-edge", "--threshold", "25", "--roi", "0,0,32,26"},
          edge(rnk.GetCxx<decltype(RNK_VertEdge)>("RNK_VertEdge"), all, 25)},
-        {{"gray.png", "--op", "horiz-edge", "--threshold", "70", "--rect", "30,24,33,27"},
+        {{"gray.png", "--op", "horiz-edge", "--threshold", "70", "--roi", "30,24,32,26"},
          edge(rnk.GetCxx<decltype(RNK_HorizEdge)>("RNK_HorizEdge"), {30, 24, 33, 27}, 70)},
         {{"gray.png", "--op", "horiz-gradient", "--threshold", "50"},
          [&](Gray s) {
@@ -111,14 +111,14 @@ TEST(VisiontoolFilter, OutputEqualsDirectLibraryCalls) {
                  s.pixels.data(), d.pixels.data(), w, h, 0);
              return d;
          }},
-        {{"binary.pgm", "--op", "thin-once", "--rect", "1,1,32,26"},
+        {{"binary.pgm", "--op", "thin-once", "--roi", "1,1,31,25"},
          [&](Gray s) {
              Gray d = s;
              rnk.GetCxx<decltype(RNK_ThinningWithDeutschAlgorithmInRect)>("RNK_ThinningWithDeutschAlgorithmInRect")(
                  s.pixels.data(), d.pixels.data(), w, h, tagRECT{1, 1, 32, 26}, 1);
              return d;
          }},
-        {{"binary.pgm", "--op", "thin", "--rect", "5,3,20,9"},
+        {{"binary.pgm", "--op", "thin", "--rect", "5,3,19,8"},
          [&](Gray s) {
              Gray d = s;
              rnk.GetCxx<decltype(RNK_ThinningWithDeutschAlgorithmInRect)>("RNK_ThinningWithDeutschAlgorithmInRect")(
@@ -189,14 +189,14 @@ TEST(VisiontoolFilter, BadInputIsRefused) {
         {{"--op", "box", "--radius", "10"}, 2, "the box does not fit the 30 x 20 image"},
         {{"--op", "median", "--radius", "2"}, 2, "--radius does not apply to --op median"},
         {{"--op", "sobel"}, 2, "--op sobel needs --threshold"},
-        {{"--op", "sobel", "--threshold", "9", "--rect", "0,0,31,20"}, 2, "--rect 0,0,31,20 lies outside"},
+        {{"--op", "sobel", "--threshold", "9", "--rect", "0,0,30,19"}, 2, "--roi 0,0,30,19 lies outside"},
         {{"--op", "sobel", "--threshold", "9", "--rect", "-1,0,20,20"}, 2, "lies outside"},
-        {{"--op", "robert", "--threshold", "9", "--rect", "5,5,5,9"}, 2, "is empty"},
+        {{"--op", "robert", "--threshold", "9", "--rect", "5,5,4,9"}, 2, "is empty"},
         {{"--op", "sobel", "--threshold", "9", "--below"}, 2, "--below does not apply to --op sobel"},
         {{"--op", "binarize"}, 2, "--op binarize needs --threshold"},
-        {{"--op", "median", "--rect", "1,1,5,5"}, 2, "--rect does not apply to --op median"},
+        {{"--op", "median", "--rect", "1,1,5,5"}, 2, "--roi does not apply to --op median"},
         {{"--op", "thin", "--rect", "0,1,10,10"}, 2, "thinning reads one pixel around the rectangle"},
-        {{"--op", "thin", "--rect", "1,1,30,19"}, 2, "1 <= L < R <= 29 and 1 <= T < B <= 19"},
+        {{"--op", "thin", "--rect", "1,1,29,18"}, 2, "1 <= L <= R <= 28 and 1 <= T <= B <= 18"},
         {{"--op", "rotate", "--degrees", "nan"}, 2, "--degrees"},
         {{"--op", "zoom", "--factor", "17x1"}, 2, "at most 16"},
         {{"--op", "zoom", "--factor", "0x1"}, 2, "expected WxH"},

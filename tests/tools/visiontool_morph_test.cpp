@@ -173,7 +173,7 @@ TEST(VisiontoolMorph, BadInputIsRefused) {
         {{"--op", "union"}, 2, "--op union needs --with IMAGE"},
         {{"--op", "dilate", "--with", "small.pgm"}, 2, "--with applies"},
         {{"--op", "union", "--with", "small.pgm"}, 2, "the sizes must match"},
-        {{"--op", "union", "--with", "missing.pgm"}, 1, "cannot read missing.pgm"},
+        {{"--op", "union", "--with", "missing.pgm"}, 1, "missing.pgm: No such file or directory"},
         {{"--op", "dilate", "--count", "2"}, 2, "--count applies to --op open or close only"},
         {{"--op", "open", "--count", "0"}, 2, "--count"},
         {{"--op", "dilate", "--element", "disc", "--size", "4x4"}, 2, "odd width and height"},

@@ -89,7 +89,7 @@ TEST(VisiontoolThreshold, OutputEqualsDirectLibraryCalls) {
         std::vector<std::string> args;
         int method, threshold, invert, shift;
         double factor;
-        tagRECT rect;  // all zero: the whole image
+        tagRECT rect;  // as ROIBinarize takes it (right, bottom exclusive); all zero: the whole image
     };
     const Case cases[] = {
         {{"--method", "fixed", "--threshold", "100"}, 2, 100, 0, 0, 0.0, {}},
@@ -99,9 +99,9 @@ TEST(VisiontoolThreshold, OutputEqualsDirectLibraryCalls) {
         {{"--method", "otsu", "--factor", "0.1", "--invert"}, 1, 0, 1, 0, 0.1, {}},
         {{"--method", "intermeans", "--factor", "-0.2"}, 4, 0, 0, 0, -0.2, {}},
         {{"--method", "logvar"}, 0, 0, 0, 0, 0.0, {}},
-        {{"--method", "logvar", "--roi", "3,2,30,17"}, 0, 0, 0, 0, 0.0, {3, 2, 30, 17}},
-        {{"--method", "otsu", "--roi", "0,0,37,1"}, 1, 0, 0, 0, 0.0, {0, 0, 37, 1}},
-        {{"--method", "fixed", "--threshold", "9", "--roi", "36,20,37,21"}, 2, 9, 0, 0, 0.0, {36, 20, 37, 21}},
+        {{"--method", "logvar", "--roi", "3,2,29,16"}, 0, 0, 0, 0, 0.0, {3, 2, 30, 17}},
+        {{"--method", "otsu", "--roi", "0,0,36,0"}, 1, 0, 0, 0, 0.0, {0, 0, 37, 1}},
+        {{"--method", "fixed", "--threshold", "9", "--roi", "36,20,36,20"}, 2, 9, 0, 0, 0.0, {36, 20, 37, 21}},
     };
     ScratchDir dir;
     const Gray img = Random(37, 21, 11);
@@ -152,7 +152,7 @@ TEST(VisiontoolImages, EveryInputFormatRoundTripsThroughPgmAndPng) {
         for (const char* out : {"out.pgm", "out.png", "OUT.PNG"}) {
             SCOPED_TRACE(std::string(in) + " -> " + out);
             Result r =
-                RunTool(dir, {"threshold", in, out, "--method", "fixed", "--threshold", "0", "--roi", "0,0,1,1"});
+                RunTool(dir, {"threshold", in, out, "--method", "fixed", "--threshold", "0", "--roi", "0,0,0,0"});
             ASSERT_EQ(r.code, 0) << Message(r);
             Gray expected = gray;
             expected.pixels[0] = 255;
@@ -181,7 +181,7 @@ TEST(VisiontoolImages, ColourPngIsReadAsRoundedLuma) {
         SCOPED_TRACE(in);
         // Only pixel 0 is binarized (to 255); the rest shows the gray values read.
         Result r =
-            RunTool(dir, {"threshold", in, "out.pgm", "--method", "fixed", "--threshold", "0", "--roi", "0,0,1,1"});
+            RunTool(dir, {"threshold", in, "out.pgm", "--method", "fixed", "--threshold", "0", "--roi", "0,0,0,0"});
         ASSERT_EQ(r.code, 0) << Message(r);
         std::vector<uint8_t> want = expected;
         want[0] = 255;
@@ -223,7 +223,8 @@ TEST(VisiontoolBatch, FolderGivesOneJsonLinePerImageAndReportsBadOnes) {
     EXPECT_EQ(records[1].at("image"), "in/b.pgm");
     EXPECT_NE(records[1].at("error").get<std::string>().find("truncated"), std::string::npos);
     EXPECT_EQ(records[2].at("output"), "out/c.png");
-    EXPECT_NE(r.err.find("in/b.pgm: truncated"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("in/b.pgm: truncated PNM"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("3 images: 2 measured, 0 not found, 1 failed"), std::string::npos) << r.err;
     EXPECT_TRUE(std::filesystem::exists(dir / "out/a.pgm"));
     EXPECT_FALSE(std::filesystem::exists(dir / "out/b.pgm"));
     EXPECT_EQ(vt_test::ReadGray(dir / "out/c.png").width, 20);
@@ -246,7 +247,7 @@ TEST(VisiontoolBatch, EverySubcommandPrintsATableOrOneJsonLinePerImage) {
     const std::vector<std::vector<std::string>> commands = {
         {"band", "in", "--roi", "2,2,57,47"},
         {"chain", "in"},
-        {"circle", "in"},
+        {"circle", "in", "--method", "ls"},
         {"edges", "in", "--rect", "2,2,57,47", "--threshold", "50"},
         {"threshold", "in", "out"},
         {"morph", "in", "out", "--op", "dilate"},
@@ -282,17 +283,20 @@ TEST(VisiontoolBatch, ProgressLineOnATerminal) {
     if (std::system("script --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "script (util-linux) not installed";
     ScratchDir dir;
     std::filesystem::create_directory(dir / "in");
-    vt_test::WriteFile(dir / "in/a.pgm", vt_test::PgmBytes(Random(12, 10, 1)));
-    vt_test::WriteFile(dir / "in/b.pgm", vt_test::PgmBytes(Random(12, 10, 2)));
+    const auto block = [](double x, double y) { return x > 3 && x < 8 && y > 2 && y < 7 ? 255 : 0; };
+    vt_test::WriteFile(dir / "in/a.pgm", vt_test::PgmBytes(vt_test::Draw(12, 10, block)));
+    vt_test::WriteFile(dir / "in/b.pgm", vt_test::PgmBytes(vt_test::Draw(12, 10, block)));
     const std::string command = "cd '" + dir.path().string() +
                                 "' && script -qec \"'" VISIONTOOL_PATH
                                 "' chain in --json > records.txt\" /dev/null < /dev/null > terminal.txt";
     ASSERT_EQ(std::system(command.c_str()), 0);
     const std::string terminal = vt_test::ReadFile(dir / "terminal.txt");
-    const size_t first = terminal.find("[1/2] in/a.pgm"), second = terminal.find("[2/2] in/b.pgm");
+    const size_t first = terminal.find("] 1/2 "), second = terminal.find("] 2/2 ");
     EXPECT_NE(first, std::string::npos) << terminal;
     EXPECT_NE(second, std::string::npos) << terminal;
     EXPECT_LT(first, second);
+    EXPECT_NE(terminal.find("images/s"), std::string::npos) << terminal;
+    EXPECT_NE(terminal.find(" left"), std::string::npos) << terminal;
     // The line is cleared at the end, so the terminal is left as it was.
     EXPECT_EQ(terminal.substr(terminal.size() - 4), "\r\033[K") << terminal;
     std::istringstream lines(vt_test::ReadFile(dir / "records.txt"));
@@ -317,14 +321,10 @@ TEST(VisiontoolRefusals, BadInputIsRefusedWithOneClearLineAndNoOutput) {
     vt_test::WriteFile(dir / "truncated.pgm", pgm.substr(0, pgm.size() - 1));
     vt_test::WriteFile(dir / "truncated_plain.pgm", "P2\n3 2\n255\n1 2 3 4\n");
     vt_test::WriteFile(dir / "bad_plain.pgm", "P2\n3 2\n255\n1 2 3 x 5 6\n");
-    vt_test::WriteFile(dir / "deep.pgm", "P5\n2 1\n65535\n\1\2\3\4");
-    vt_test::WriteFile(dir / "colour.ppm", "P6\n1 1\n255\nabc");
     vt_test::WriteFile(dir / "header.pgm", "P5\n64");
     vt_test::WriteFile(dir / "empty.png", "");
     vt_test::WriteFile(dir / "text.png", "hello, not an image");
-    vt_test::WritePng(dir / "palette.png", 4, 1, PNG_COLOR_TYPE_PALETTE, 8, {0, 1, 2, 3});
-    vt_test::WritePng(dir / "deep.png", 2, 1, PNG_COLOR_TYPE_GRAY, 16, {0, 1, 2, 3});
-    vt_test::WritePng(dir / "bits.png", 8, 1, PNG_COLOR_TYPE_GRAY, 1, {0x5A});
+    vt_test::WritePng(dir / "wide.png", 8193, 1, PNG_COLOR_TYPE_GRAY, 8, std::vector<uint8_t>(8193, 7));
     std::filesystem::create_directory(dir / "nolibs");
 
     struct Case {
@@ -346,7 +346,7 @@ TEST(VisiontoolRefusals, BadInputIsRefusedWithOneClearLineAndNoOutput) {
         {{"in.pgm", "out.png", "--method", "fixed", "--threshold", "1", "--factor", "0.1"}, 2, "--factor applies"},
         {{"in.pgm", "out.png", "--shift", "2"}, 2, "--shift applies"},
         {{"in.pgm"}, 2, "needs an input image and an output"},
-        {{"in.pgm", "out.jpg"}, 2, "must end in .pgm or .png"},
+        {{"in.pgm", "out.jpg"}, 2, "must end in .png, .pgm or .tif"},
         {{"in.pgm", "out.png", "--roi", "1,2,3"}, 2, "expected L,T,R,B"},
         {{"in.pgm", "out.png", "--roi", "a,b,c,d"}, 2, "expected L,T,R,B"},
         // Rectangles against the 64 x 48 image.
@@ -354,24 +354,20 @@ TEST(VisiontoolRefusals, BadInputIsRefusedWithOneClearLineAndNoOutput) {
         {{"in.pgm", "out.png", "--roi", "0,0,10,49"}, 2, "lies outside"},
         {{"in.pgm", "out.png", "--roi", "-1,0,10,10"}, 2, "lies outside"},
         {{"in.png", "out.png", "--roi", "70,50,80,60"}, 2, "lies outside"},
-        {{"in.pgm", "out.png", "--roi", "5,5,5,10"}, 2, "is empty"},
+        {{"in.pgm", "out.png", "--roi", "5,5,4,10"}, 2, "is empty"},
         {{"in.pgm", "out.png", "--roi", "5,9,8,3"}, 2, "is empty"},
         // Files.
         {{"missing.pgm", "out.png"}, 1, "cannot read missing.pgm"},
-        {{"nolibs", "out.png"}, 1, "holds no .pgm or .png files"},
-        {{"truncated.png", "out.png"}, 1, "truncated.png: truncated or corrupt PNG"},
-        {{"corrupt.png", "out.png"}, 1, "corrupt.png: truncated or corrupt PNG"},
-        {{"truncated.pgm", "out.png"}, 1, "truncated.pgm: truncated PGM"},
-        {{"truncated_plain.pgm", "out.png"}, 1, "truncated PGM"},
-        {{"bad_plain.pgm", "out.png"}, 1, "corrupt PGM"},
-        {{"header.pgm", "out.png"}, 1, "truncated or corrupt PGM header"},
-        {{"deep.pgm", "out.png"}, 1, "maxval 65535 is not supported"},
-        {{"colour.ppm", "out.png"}, 1, "P6 is not supported"},
+        {{"nolibs", "out.png"}, 1, "holds no image files"},
+        {{"truncated.png", "out.png"}, 1, "truncated.png: vipspng: libpng read error"},
+        {{"corrupt.png", "out.png"}, 1, "corrupt.png: vipspng: libpng read error"},
+        {{"truncated.pgm", "out.png"}, 1, "truncated.pgm: truncated PNM: 3071 of 3072 data bytes"},
+        {{"truncated_plain.pgm", "out.png"}, 1, "truncated plain PNM: 4 of 6 values"},
+        {{"bad_plain.pgm", "out.png"}, 1, "corrupt plain PNM"},
+        {{"header.pgm", "out.png"}, 1, "truncated or corrupt PNM header"},
         {{"empty.png", "out.png"}, 1, "empty file"},
-        {{"text.png", "out.png"}, 1, "not a PGM or PNG file"},
-        {{"palette.png", "out.png"}, 1, "palette PNG is not supported"},
-        {{"deep.png", "out.png"}, 1, "16-bit PNG is not supported"},
-        {{"bits.png", "out.png"}, 1, "1-bit PNG is not supported"},
+        {{"text.png", "out.png"}, 1, "not a PNG, JPEG, TIFF, PNM, BMP, WebP or GIF file"},
+        {{"wide.png", "out.png"}, 1, "wide.png: image of 8193 x 1 pixels is larger than the limit of 8192 x 8192"},
         {{"in.pgm", "nodir/out.png"}, 1, "cannot write nodir/out.png"},
         // Libraries.
         {{"in.pgm", "out.png", "--libdir", "nolibs"}, 1, "libLumbro.so"},
@@ -385,7 +381,7 @@ TEST(VisiontoolRefusals, BadInputIsRefusedWithOneClearLineAndNoOutput) {
         vt_test::ExpectRefusal(r, c.code, c.message);
         EXPECT_TRUE(r.out.empty()) << r.out;
         EXPECT_FALSE(std::filesystem::exists(dir / "out.png"));
-        EXPECT_EQ(vt_test::FilesIn(dir.path()).size(), 16u) << "a refused run left a file behind";
+        EXPECT_EQ(vt_test::FilesIn(dir.path()).size(), 12u) << "a refused run left a file behind";
         EXPECT_EQ(r.err.rfind("visiontool: ", 0), 0u) << r.err;
     }
 }

@@ -2,6 +2,7 @@
 // assertions that name the module and line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -35,6 +36,23 @@ TEST(VesmarDiagnostics, ValidationAndRunTraceLines) {
     // The profile positions of the two steps close the run.
     EXPECT_NE(trace.find("  "), std::string::npos) << trace;
     EXPECT_EQ(trace.back(), '\n');
+
+    // With sub-pixel edges the same line shows the final positions: a hard
+    // band over columns 100 .. 119, inverse-distance samples at the columns.
+    vesmar_test::Band hard;
+    hard.cx = 109.5;
+    hard.sigma = 0;
+    std::vector<uint8_t> band = vesmar_test::BandImage(640, 480, hard);
+    int roiLeft = 50, roiRight = 170, method = 4, sampling = 2;
+    VesmarSetParam(handle, VESMAR_PARAM_ROI_TOP_LEFT, &roiLeft, &top);
+    VesmarSetParam(handle, VESMAR_PARAM_ROI_BOTTOM_RIGHT, &roiRight, &bottom);
+    VesmarSetParam(handle, VESMAR_PARAM_EDGE_METHOD, &method, nullptr);
+    VesmarSetParam(handle, VESMAR_PARAM_SAMPLE_METHOD, &sampling, nullptr);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(VesmarFindMarker(handle, band.data()), 1);
+    const std::string moments = testing::internal::GetCapturedStderr();
+    const std::string last = "69.500000  49.500000\n";
+    EXPECT_EQ(moments.substr(moments.size() - std::min(moments.size(), last.size())), last) << moments;
     EXPECT_EQ(VesmarFree(handle), 1);
 }
 

@@ -1,8 +1,9 @@
 // The fast forms of Vesmar's kernels held equal to their straightforward
 // reference forms on random inputs: the edge-point scan and its integer edge
-// test, the sort of the line fit and the summed probe samples. Built twice:
-// as part of the internal tests, and with VESMAR_PORTABLE_KERNELS for the
-// forms a processor without AVX2 runs.
+// test, the sort of the line fit and the summed probe samples. Every test
+// runs twice in this one program: at the processor's vector level (the AVX2
+// forms where it has them) and limited to the portable forms, the ones a
+// processor without AVX2 runs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "band_image.h"
+#include "cpu_dispatch.h"
 #include "meas_line.h"
 #include "meas_point.h"
 #include "meas_rect.h"
@@ -32,6 +34,22 @@ MeasLine Line(double x1, double y1, double x2, double y2) {
 
 namespace {
 
+// Each test at one vector level; the level in force before is restored.
+class VesmarFastForms : public testing::TestWithParam<vision::VectorLevel> {
+  protected:
+    void SetUp() override { before_ = vision::LimitVectorLevel(GetParam()); }
+    void TearDown() override { vision::LimitVectorLevel(before_); }
+
+  private:
+    vision::VectorLevel before_ = vision::VectorLevel::kPortable;
+};
+
+INSTANTIATE_TEST_SUITE_P(Levels, VesmarFastForms,
+                         testing::Values(vision::VectorLevel::kAvx2, vision::VectorLevel::kPortable),
+                         [](const testing::TestParamInfo<vision::VectorLevel>& info) {
+                             return info.param == vision::VectorLevel::kAvx2 ? "Avx2" : "Portable";
+                         });
+
 // Random images, odd sizes, for the fast-versus-reference checks.
 std::vector<uint8_t> Noise(int w, int h, std::mt19937& gen, int lo = 0, int hi = 255) {
     std::uniform_int_distribution<int> v(lo, hi);
@@ -42,7 +60,7 @@ std::vector<uint8_t> Noise(int w, int h, std::mt19937& gen, int lo = 0, int hi =
 
 }  // namespace
 
-TEST(VesmarFastForms, SortMatchesTheExchangeProcedure) {
+TEST_P(VesmarFastForms, SortMatchesTheExchangeProcedure) {
     // Few distinct keys make many ties, whose others values show the order.
     std::mt19937 gen(11);
     for (int round = 0; round < 3000; ++round) {
@@ -61,7 +79,7 @@ TEST(VesmarFastForms, SortMatchesTheExchangeProcedure) {
     }
 }
 
-TEST(VesmarFastForms, EdgePointScanMatchesTheReference) {
+TEST_P(VesmarFastForms, EdgePointScanMatchesTheReference) {
     // Random and band images, ROIs inside, touching and leaving the image,
     // inverted ROIs, every direction.
     std::mt19937 gen(5);
@@ -99,7 +117,7 @@ TEST(VesmarFastForms, EdgePointScanMatchesTheReference) {
     }
 }
 
-TEST(VesmarFastForms, ProbeSumMatchesSampleAndMean) {
+TEST_P(VesmarFastForms, ProbeSumMatchesSampleAndMean) {
     // Lines inside, across and near the sampling bounds (within the 1e-6 that
     // counts as on them), short and long, every method and two unknown ones.
     std::mt19937 gen(3);
@@ -169,7 +187,7 @@ TEST(VesmarFastForms, ProbeSumMatchesSampleAndMean) {
     }
 }
 
-TEST(VesmarFastForms, IntegerEdgeTestMatchesRootAndRamp) {
+TEST_P(VesmarFastForms, IntegerEdgeTestMatchesRootAndRamp) {
     // The facts the integer form rests on, over their whole ranges: the
     // rounded root of a squared gradient and the rounded 3 x 3 mean.
     for (int g2 = 0; g2 <= 2 * 1020 * 1020; ++g2) {
@@ -192,7 +210,7 @@ TEST(VesmarFastForms, IntegerEdgeTestMatchesRootAndRamp) {
         }
 }
 
-TEST(VesmarFastForms, SixteenPixelEdgeMaskMatchesTheTest) {
+TEST_P(VesmarFastForms, SixteenPixelEdgeMaskMatchesTheTest) {
     // The integer facts of the vector form over their whole ranges: the
     // mean by a multiply-high, and the truncated ramp by a floor.
     for (int sum = 0; sum <= 9 * 255; ++sum) ASSERT_EQ(((2 * sum + 9) * 3641) >> 16, (2 * sum + 9) / 18) << sum;

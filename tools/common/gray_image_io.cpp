@@ -14,10 +14,12 @@
 #include <unistd.h>
 #include <vips/vips8>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <sstream>
 
 namespace vision_io {
 
@@ -59,11 +61,18 @@ void ClearDiagnostics() {
     warnings.clear();
 }
 
-// libvips' error text as one line, its warnings after it in parentheses.
-std::string VipsReason(std::string text) {
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-    for (char& c : text)
-        if (c == '\n') c = ';';
+// libvips' error text as one line (each distinct line once), its warnings
+// after it in parentheses.
+std::string VipsReason(const std::string& raw) {
+    std::string text, line;
+    std::istringstream lines(raw);
+    std::vector<std::string> seen;
+    while (std::getline(lines, line)) {
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        if (line.empty() || std::find(seen.begin(), seen.end(), line) != seen.end()) continue;
+        seen.push_back(line);
+        text += (text.empty() ? "" : "; ") + line;
+    }
     if (text.empty()) text = "libvips failed without a reason";
     std::lock_guard<std::mutex> lock(warnings_mutex);
     if (!warnings.empty()) text += " (" + warnings + ")";
@@ -104,6 +113,83 @@ VImage Load(const Input& in, Format format, int page) {
         default:
             return VImage::gifload_source(source, opt);
     }
+}
+
+// ---- PNM completeness ----------------------------------------------------
+// libvips reads a plain (text) PNM that ends early or holds a word that is no
+// number without complaint, and reports a short binary one as a memory size;
+// both are checked here from the header and the file size.
+
+struct PnmHeader {
+    int kind = 0;  // 1..6 from the magic P1..P6
+    long long width = 0, height = 0, maxval = 1;
+    size_t data_offset = 0;  // first byte after the header
+};
+
+// The header from `b`; false when it does not hold one completely.
+bool ParsePnmHeader(const unsigned char* b, size_t n, PnmHeader& h) {
+    h.kind = b[1] - '0';
+    const int fields = (h.kind == 1 || h.kind == 4) ? 2 : 3;
+    long long values[3] = {0, 0, 1};
+    size_t i = 2;
+    for (int f = 0; f < fields; ++f) {
+        for (;;) {
+            while (i < n && std::isspace(b[i])) ++i;
+            if (i < n && b[i] == '#') {
+                while (i < n && b[i] != '\n') ++i;
+                continue;
+            }
+            break;
+        }
+        if (i >= n || !std::isdigit(b[i])) return false;
+        long long v = 0;
+        while (i < n && std::isdigit(b[i]) && v < (1LL << 40)) v = v * 10 + (b[i++] - '0');
+        values[f] = v;
+    }
+    if (i >= n || !std::isspace(b[i])) return false;
+    h.width = values[0];
+    h.height = values[1];
+    h.maxval = values[2];
+    h.data_offset = i + 1;
+    return true;
+}
+
+// Why the PNM is incomplete or corrupt ("" when it is whole): `all` holds
+// the whole file for a plain PNM, its first bytes for a binary one.
+std::string PnmProblem(const unsigned char* all, size_t n, size_t file_size) {
+    PnmHeader h;
+    if (!ParsePnmHeader(all, n, h)) return "truncated or corrupt PNM header";
+    const long long channels = h.kind == 3 || h.kind == 6 ? 3 : 1;
+    const long long samples = h.width * h.height * channels;
+    if (h.kind >= 4) {
+        const long long bytes = h.kind == 4 ? (h.width + 7) / 8 * h.height : samples * (h.maxval > 255 ? 2 : 1);
+        const long long have = (long long)file_size - (long long)h.data_offset;
+        if (have < bytes)
+            return "truncated PNM: " + std::to_string(std::max(0LL, have)) + " of " + std::to_string(bytes) +
+                   " data bytes";
+        return "";
+    }
+    long long count = 0;
+    for (size_t i = h.data_offset; i < n;) {
+        if (std::isspace(all[i])) {
+            ++i;
+        } else if (all[i] == '#') {
+            while (i < n && all[i] != '\n') ++i;
+        } else if (std::isdigit(all[i])) {
+            // Plain PBM may run its 0s and 1s together.
+            if (h.kind == 1) {
+                ++i;
+            } else {
+                while (i < n && std::isdigit(all[i])) ++i;
+            }
+            ++count;
+        } else {
+            return "corrupt plain PNM: '" + std::string(1, char(all[i])) + "' where a number should be";
+        }
+    }
+    if (count < samples)
+        return "truncated plain PNM: " + std::to_string(count) + " of " + std::to_string(samples) + " values";
+    return "";
 }
 
 [[noreturn]] void Refuse(const Input& in, const std::string& reason) { throw ImageError(in.name + ": " + reason); }
@@ -149,11 +235,13 @@ void ToGray(const Sample* src, int bands, int bits, int pnm_max, GrayImage& out)
     }
 }
 
-GrayImage Read(const Input& in, const unsigned char* head, size_t head_size, const ReadOptions& options) {
+GrayImage Read(const Input& in, const unsigned char* head, size_t head_size, const ReadOptions& options,
+               const std::string& pnm_problem = "") {
     if (options.bits < 1 || options.bits > 16) Refuse(in, "bits must be 1 to 16, not " + std::to_string(options.bits));
     if (options.page < 0) Refuse(in, "page must be 0 or more, not " + std::to_string(options.page));
     Format format = Sniff(head, head_size);
     if (format == Format::kUnknown) Refuse(in, "not a PNG, JPEG, TIFF, PNM, BMP, WebP or GIF file");
+    if (format == Format::kPnm && !pnm_problem.empty()) Refuse(in, pnm_problem);
     if (!HasPages(format) && options.page > 0)
         Refuse(in, "page " + std::to_string(options.page) + " requested, the file holds 1 page (counted from 0)");
     Initialize("vision_io");
@@ -260,20 +348,32 @@ GrayImage ReadGray(const std::string& path, const ReadOptions& options) {
     Input in;
     in.name = path;
     in.path = &path;
-    unsigned char head[16] = {};
-    size_t n = 0;
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw ImageError(path + ": " + std::strerror(errno));
-    struct stat st;
+    struct stat st {};
     if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
         ::close(fd);
         throw ImageError(path + ": is a folder");
     }
-    ssize_t got = ::read(fd, head, sizeof head);
+    // The first 4 KiB (the whole file for a plain PNM, which is checked here).
+    std::vector<unsigned char> head(4096);
+    size_t n = 0;
+    for (;;) {
+        if (n == head.size()) {
+            const bool plain = n >= 2 && head[0] == 'P' && head[1] >= '1' && head[1] <= '3';
+            if (!plain || n >= (size_t(1) << 30)) break;
+            head.resize(n * 2);
+        }
+        const ssize_t got = ::read(fd, head.data() + n, head.size() - n);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        n += size_t(got);
+    }
     ::close(fd);
-    if (got > 0) n = size_t(got);
     if (n == 0) throw ImageError(path + ": empty file");
-    return Read(in, head, n, options);
+    std::string pnm;
+    if (Sniff(head.data(), n) == Format::kPnm) pnm = PnmProblem(head.data(), n, size_t(st.st_size));
+    return Read(in, head.data(), n, options, pnm);
 }
 
 GrayImage ReadGrayBuffer(const void* data, size_t size, const ReadOptions& options) {
@@ -282,7 +382,10 @@ GrayImage ReadGrayBuffer(const void* data, size_t size, const ReadOptions& optio
     in.data = data;
     in.size = size;
     if (!data || size == 0) throw ImageError("image data: empty");
-    return Read(in, static_cast<const unsigned char*>(data), size, options);
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    std::string pnm;
+    if (Sniff(bytes, size) == Format::kPnm) pnm = PnmProblem(bytes, size, size);
+    return Read(in, bytes, size, options, pnm);
 }
 
 std::vector<uint8_t> EncodeGray(const GrayImage& image, const std::string& format) {
@@ -292,6 +395,14 @@ std::vector<uint8_t> EncodeGray(const GrayImage& image, const std::string& forma
         image.pixels.size() != size_t(image.width) * size_t(image.height))
         throw ImageError("cannot write an image of " + SizeText(image.width, image.height) + " pixels with " +
                          std::to_string(image.pixels.size()) + " values");
+    if (suffix == ".pgm") {
+        // Written here: libvips' PGM carries a comment with the time of writing,
+        // and the same image should give the same file.
+        const std::string head = "P5\n" + std::to_string(image.width) + " " + std::to_string(image.height) + "\n255\n";
+        std::vector<uint8_t> bytes(head.begin(), head.end());
+        bytes.insert(bytes.end(), image.pixels.begin(), image.pixels.end());
+        return bytes;
+    }
     Initialize("vision_io");
     ClearDiagnostics();
     try {
@@ -315,7 +426,10 @@ void WriteGray(const std::string& path, const GrayImage& image, const std::strin
             throw ImageError("cannot write " + path + ": give a .png, .pgm or .tif name, or a format");
         throw ImageError("cannot write " + path + ": unknown format '" + format + "' (png, pgm or tif)");
     }
-    std::vector<uint8_t> bytes = EncodeGray(image, chosen);
+    WriteFileAtomically(path, EncodeGray(image, chosen));
+}
+
+void WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes) {
     if (path == "-")
         WriteAll(1, bytes, "standard output");
     else

@@ -26,7 +26,9 @@
  * unsigned (float, 32-bit, signed), CMYK or Lab colour, and a truncated or
  * corrupt file (with the reason libvips gives).
  *
- * Write: PNG, PGM (binary P5) or TIFF (uncompressed), chosen by the path's
+ * Write: PNG, PGM (binary P5, header written here without libvips' dated
+ * comment, so that the same image gives the same bytes) or TIFF
+ * (uncompressed), chosen by the path's
  * extension (.png, .pgm, .tif, .tiff; any case) or by `format`. A file is
  * first written to a temporary file in the same folder and renamed over the
  * target once complete, so a failed or interrupted write never leaves a half
@@ -76,6 +78,10 @@ GrayImage ReadGrayBuffer(const void* data, size_t size, const ReadOptions& optio
 void WriteGray(const std::string& path, const GrayImage& image, const std::string& format = "");
 // The file's bytes, for standard output.
 std::vector<uint8_t> EncodeGray(const GrayImage& image, const std::string& format);
+
+// Any file's bytes written the same careful way: a temporary file in the same
+// folder, renamed over `path` once complete ("-" is standard output).
+void WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes);
 
 // The gray value of one 8-bit colour pixel.
 inline uint8_t GrayOfRgb(int r, int g, int b) { return uint8_t((299 * r + 587 * g + 114 * b + 500) / 1000); }

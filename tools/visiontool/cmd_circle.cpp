@@ -3,7 +3,7 @@
  * rectangle of an image, optionally with the minimum and maximum axes and the
  * ring measurements around the fitted centre, and an overlay picture.
  *
- *   visiontool circle IMAGE... [--rect L,T,R,B] [--method robust|ls|ls-edge]
+ *   visiontool circle IMAGE... [--roi L,T,R,B] [--method robust|ls|ls-edge]
  *              [--expected-radius R] [--threshold T] [--axes] [--axes-sigma S]
  *              [--ring] [--overlay OUT.png] [--json]
  *
@@ -12,6 +12,7 @@
  * against the image here first.
  */
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "batch.h"
 #include "commands.h"
 #include "fendral.h"
+#include "fit_quality.h"
 #include "image_io.h"
 #include "options.h"
 #include "output.h"
@@ -57,8 +59,68 @@ bool ChordsStayInImage(const tagRECT& r, double cx, double cy, const GrayImage& 
     return true;
 }
 
+struct Fendral {
+    decltype(&FDV_CircleParmeterSet) set_params;
+    decltype(&FDV_CircleFitting) fit_robust;
+    decltype(&FDV_CircleDataGet) data_get;
+    decltype(&FDV_CircleFittingByLS) fit_ls;
+    decltype(&FDV_CirleFittingByLs_Edge) fit_edge;
+    decltype(&FDV_ComputeCircleByLS) fit_points;
+    decltype(&FDV_GetCircleMinMaxAxis) min_max;
+    decltype(&FDV_GetCircleMinMaxAxisWithFilter) min_max_filtered;
+    decltype(&FDV_SetDiameterFilterSigma) set_sigma;
+    decltype(&FDV_ComputeInnerRadius) inner_radius;
+    decltype(&FDV_ComputeDonutWidth) donut_width;
+    explicit Fendral(const Library& f)
+        : set_params(f.GetCxx<decltype(FDV_CircleParmeterSet)>("FDV_CircleParmeterSet")),
+          fit_robust(f.GetCxx<decltype(FDV_CircleFitting)>("FDV_CircleFitting")),
+          data_get(f.GetCxx<decltype(FDV_CircleDataGet)>("FDV_CircleDataGet")),
+          fit_ls(f.GetCxx<decltype(FDV_CircleFittingByLS)>("FDV_CircleFittingByLS")),
+          fit_edge(f.GetCxx<decltype(FDV_CirleFittingByLs_Edge)>("FDV_CirleFittingByLs_Edge")),
+          fit_points(f.GetCxx<decltype(FDV_ComputeCircleByLS)>("FDV_ComputeCircleByLS")),
+          min_max(f.GetCxx<decltype(FDV_GetCircleMinMaxAxis)>("FDV_GetCircleMinMaxAxis")),
+          min_max_filtered(f.GetCxx<decltype(FDV_GetCircleMinMaxAxisWithFilter)>("FDV_GetCircleMinMaxAxisWithFilter")),
+          set_sigma(f.GetCxx<decltype(FDV_SetDiameterFilterSigma)>("FDV_SetDiameterFilterSigma")),
+          inner_radius(f.GetCxx<decltype(FDV_ComputeInnerRadius)>("FDV_ComputeInnerRadius")),
+          donut_width(f.GetCxx<decltype(FDV_ComputeDonutWidth)>("FDV_ComputeDonutWidth")) {}
+};
+
+struct Circle {
+    double cx = 0, cy = 0, radius = 0;
+    bool fitted = false;
+    std::vector<tagPOINT> points;  // the points the circle was fitted to
+};
+
+constexpr double kNoRing = -1.0;
+
+void DrawOverlay(GrayImage& image, const tagRECT& r, const Circle& c, bool found, const DIAMETER_DATA_STRUCT* axes,
+                 double inner, const std::string& path) {
+    Overlay o(image);
+    o.Rect(r, kYellow, {"ROI", ""});
+    if (found) {
+        o.Circle(c.cx, c.cy, c.radius, kGreen, {"circle, radius", "r " + PixelsText(c.radius)});
+        o.Cross(c.cx, c.cy, 4, kRed, {"centre", ""});
+    }
+    if (found && axes) {
+        o.Line(axes[0].x1, axes[0].y1, axes[0].x2, axes[0].y2, kBlue, {"minimum axis", PixelsText(axes[0].length)});
+        o.Line(axes[1].x1, axes[1].y1, axes[1].x2, axes[1].y2, kMagenta, {"maximum axis", PixelsText(axes[1].length)});
+    }
+    if (found && inner != kNoRing) o.Circle(c.cx, c.cy, inner, kCyan, {"inner radius", "r " + PixelsText(inner)});
+    o.Save(path);
+}
+
+struct CircleCommand;
+using FitCall = Circle (*)(const CircleCommand&, const Fendral&, GrayImage&, const tagRECT&);
+
+// The fitting methods: name, call, help.
+struct FitMethod {
+    const char* name;
+    FitCall fit;
+    const char* help;
+};
+extern const FitMethod kFitMethods[3];
+
 struct CircleCommand {
-    std::vector<std::string> images;
     std::string rect;
     std::string method = "robust";
     int expected_radius = 0;
@@ -66,14 +128,13 @@ struct CircleCommand {
     bool axes = false;
     double axes_sigma = 3.0;
     bool ring = false;
-    std::string overlay;
     int sample_divisor = 10;
     double center_margin = 0.25, radius_low = 0.25, radius_high = 0.75, outlier_weight = -1.0;
     OutputOptions output;
     CLI::Option *rect_opt = nullptr, *expected_opt = nullptr, *threshold_opt = nullptr, *sigma_opt = nullptr,
-                *overlay_opt = nullptr, *robust_opts[5] = {};
+                *robust_opts[5] = {};
 
-    int Run(Tool& tool) {
+    void CheckOptions() const {
         const bool robust = method == "robust", edge = method == "ls-edge";
         if (robust && *expected_opt) throw ToolError("--expected-radius applies to --method ls or ls-edge only");
         if (!edge && *threshold_opt) throw ToolError("--threshold applies to --method ls-edge only");
@@ -81,133 +142,161 @@ struct CircleCommand {
             if (!robust && *o) throw ToolError(o->get_name() + " applies to --method robust only");
         if (*sigma_opt && !axes) throw ToolError("--axes-sigma needs --axes");
         if (robust && radius_low >= radius_high) throw ToolError("--radius-low must be below --radius-high");
-        if (*overlay_opt) {
-            if (images.size() != 1) throw ToolError("--overlay takes a single input image");
-            if (OutputFormatOf(overlay) != ImageFormat::kPng)
-                throw ToolError("--overlay " + overlay + ": overlays are written as PNG; the name must end in .png");
-        }
-        const InputList inputs = ExpandInputs(images);
-        if (*overlay_opt && inputs.files.size() != 1) throw ToolError("--overlay takes a single input image");
-
-        const Library& fendral = tool.libraries.Open("Fendral");
-        auto* set_params = fendral.GetCxx<decltype(FDV_CircleParmeterSet)>("FDV_CircleParmeterSet");
-        auto* fit_robust = fendral.GetCxx<decltype(FDV_CircleFitting)>("FDV_CircleFitting");
-        auto* data_get = fendral.GetCxx<decltype(FDV_CircleDataGet)>("FDV_CircleDataGet");
-        auto* fit_ls = fendral.GetCxx<decltype(FDV_CircleFittingByLS)>("FDV_CircleFittingByLS");
-        auto* fit_edge = fendral.GetCxx<decltype(FDV_CirleFittingByLs_Edge)>("FDV_CirleFittingByLs_Edge");
-        auto* min_max = fendral.GetCxx<decltype(FDV_GetCircleMinMaxAxis)>("FDV_GetCircleMinMaxAxis");
-        auto* min_max_filtered =
-            fendral.GetCxx<decltype(FDV_GetCircleMinMaxAxisWithFilter)>("FDV_GetCircleMinMaxAxisWithFilter");
-        auto* set_sigma = fendral.GetCxx<decltype(FDV_SetDiameterFilterSigma)>("FDV_SetDiameterFilterSigma");
-        auto* inner_radius = fendral.GetCxx<decltype(FDV_ComputeInnerRadius)>("FDV_ComputeInnerRadius");
-        auto* donut_width = fendral.GetCxx<decltype(FDV_ComputeDonutWidth)>("FDV_ComputeDonutWidth");
-
-        return RunBatch(inputs.files, output, [&](const std::string& in) {
-            GrayImage image = ReadImage(in);
-            tagRECT r{0, 0, image.width - 1, image.height - 1};
-            if (edge) r = tagRECT{0, 0, image.width - 2, image.height - 2};
-            if (*rect_opt) r = RectOption(rect);
-            if (edge) {
-                // The edge scan reads one column and one row beyond the rectangle.
-                if (r.right >= image.width - 1 || r.bottom >= image.height - 1)
-                    throw ToolError("--rect " + RectText(r) +
-                                    ": --method ls-edge reads one column and row beyond it, "
-                                    "so right and bottom must stay below " +
-                                    std::to_string(image.width - 1) + " and " + std::to_string(image.height - 1));
-                if (r.right - r.left < 2 || r.bottom - r.top < 2)
-                    throw ToolError("--rect " + RectText(r) + " is too small for --method ls-edge (3 x 3 at least)");
-            }
-            CheckRectInImage(r, image, RectBounds::kInclusive, "--rect");
-            unsigned char* px = image.pixels.data();
-
-            double cx = 0, cy = 0, radius = 0;
-            bool fitted = false;
-            if (robust) {
-                CIRCLE_PARAM_STRUCT p{};
-                p.sampleDivisor = sample_divisor;
-                p.centerMargin = center_margin;
-                p.radiusLow = radius_low;
-                p.radiusHigh = radius_high;
-                p.outlierWeight = outlier_weight;
-                set_params(&p);
-                fitted = fit_robust(r, px, image.width) == 1;
-                CIRCLE_DATA_GET_STRUCT d{};
-                data_get(&d);
-                cx = d.centerX;
-                cy = d.centerY;
-                radius = d.radius;
-            } else if (edge) {
-                fit_edge(r, px, image.width, &cx, &cy, &radius, threshold, expected_radius);
-            } else {
-                fit_ls(r, px, image.width, &cx, &cy, &radius, expected_radius);
-            }
-            if (!robust) fitted = std::isfinite(cx) && std::isfinite(cy) && std::isfinite(radius) && radius > 0.0;
-
-            Record rec;
-            rec["image"] = in;
-            rec["method"] = method;
-            rec["rect"] = {r.left, r.top, r.right, r.bottom};
-            rec["fitted"] = fitted;
-            if (fitted) {
-                rec["center"] = {cx, cy};
-                rec["radius"] = radius;
-            }
-            const bool centre_inside = fitted && cx >= r.left && cx <= r.right && cy >= r.top && cy <= r.bottom;
-            DIAMETER_DATA_STRUCT min_axis{}, max_axis{};
-            std::vector<DIAMETER_DATA_STRUCT> inner, width;
-            double inner_median = 0.0;
-            if (axes && fitted) {
-                if (!centre_inside || !ChordsStayInImage(r, cx, cy, image))
-                    throw ToolError(in + ": the axis chords through the fitted centre (" + std::to_string(cx) + ", " +
-                                    std::to_string(cy) + ") would leave the image; give a --rect around the part");
-                if (*sigma_opt) {
-                    set_sigma(axes_sigma);
-                    min_max_filtered(r, px, image.width, cx, cy, &min_axis, &max_axis);
-                } else {
-                    min_max(r, px, image.width, cx, cy, &min_axis, &max_axis);
-                }
-                rec["min_axis"] = AxisRecord(min_axis);
-                rec["max_axis"] = AxisRecord(max_axis);
-            }
-            if (ring && fitted) {
-                if (!centre_inside)
-                    throw ToolError(in + ": the fitted centre lies outside --rect " + RectText(r) +
-                                    "; the ring is measured along rays from the rectangle to the centre");
-                const size_t rays = 2 * size_t(r.right - r.left + 1) + 2 * size_t(r.bottom - r.top + 1);
-                inner.resize(rays);
-                width.resize(rays);
-                const int ni = inner_radius(r, cx, cy, px, image.width, inner.data());
-                const int nw = donut_width(r, cx, cy, px, image.width, width.data());
-                inner.resize(size_t(std::clamp(ni, 0, int(rays))));
-                width.resize(size_t(std::clamp(nw, 0, int(rays))));
-                std::vector<double> li, lw;
-                for (const auto& d : inner) li.push_back(d.length);
-                for (const auto& d : width) lw.push_back(d.length);
-                inner_median = Median(li);
-                rec["inner_radius"] = {{"min", li.empty() ? 0.0 : li.front()}, {"median", inner_median}};
-                rec["ring_width"] = {{"median", Median(lw)},
-                                     {"min", lw.empty() ? 0.0 : *std::min_element(lw.begin(), lw.end())},
-                                     {"max", lw.empty() ? 0.0 : *std::max_element(lw.begin(), lw.end())}};
-                rec["rays"] = rays;
-            }
-            if (*overlay_opt) {
-                Overlay o(image);
-                o.Rect(r, kYellow);
-                if (fitted) {
-                    o.Circle(cx, cy, radius, kGreen);
-                    o.Cross(cx, cy, 4, kRed);
-                }
-                if (axes && fitted) {
-                    o.Line(min_axis.x1, min_axis.y1, min_axis.x2, min_axis.y2, kBlue);
-                    o.Line(max_axis.x1, max_axis.y1, max_axis.x2, max_axis.y2, kMagenta);
-                }
-                if (ring && fitted && !inner.empty()) o.Circle(cx, cy, inner_median, kCyan);
-                o.Save(overlay);
-                rec["overlay"] = overlay;
-            }
-            return rec;
-        });
     }
+
+    tagRECT RectFor(const GrayImage& image) const {
+        const bool edge = method == "ls-edge";
+        tagRECT r{0, 0, image.width - 1, image.height - 1};
+        if (edge) r = tagRECT{0, 0, image.width - 2, image.height - 2};
+        if (*rect_opt) r = RectOption(rect);
+        if (edge) {
+            // The edge scan reads one column and row beyond the rectangle.
+            if (r.right >= image.width - 1 || r.bottom >= image.height - 1)
+                throw ToolError("--roi " + RectText(r) +
+                                ": --method ls-edge reads one column and row beyond it, "
+                                "so right and bottom must stay below " +
+                                std::to_string(image.width - 1) + " and " + std::to_string(image.height - 1));
+            if (r.right - r.left < 2 || r.bottom - r.top < 2)
+                throw ToolError("--roi " + RectText(r) + " is too small for --method ls-edge (3 x 3 at least)");
+        }
+        CheckRectInImage(r, image, RectBounds::kInclusive, "--roi");
+        return r;
+    }
+
+    void AddAxes(const Fendral& f, GrayImage& image, const tagRECT& r, const Circle& c, const std::string& in,
+                 Record& rec, DIAMETER_DATA_STRUCT* axes_out) const {
+        const bool centre_inside = c.cx >= r.left && c.cx <= r.right && c.cy >= r.top && c.cy <= r.bottom;
+        if (!centre_inside || !ChordsStayInImage(r, c.cx, c.cy, image))
+            throw ToolError(in + ": the axis chords through the fitted centre (" + std::to_string(c.cx) + ", " +
+                            std::to_string(c.cy) + ") would leave the image; give a --roi around the part");
+        if (*sigma_opt) {
+            f.set_sigma(axes_sigma);
+            f.min_max_filtered(r, image.pixels.data(), image.width, c.cx, c.cy, &axes_out[0], &axes_out[1]);
+        } else {
+            f.min_max(r, image.pixels.data(), image.width, c.cx, c.cy, &axes_out[0], &axes_out[1]);
+        }
+        rec["min_axis"] = AxisRecord(axes_out[0]);
+        rec["max_axis"] = AxisRecord(axes_out[1]);
+    }
+
+    double AddRing(const Fendral& f, GrayImage& image, const tagRECT& r, const Circle& c, const std::string& in,
+                   Record& rec) const {
+        if (!(c.cx >= r.left && c.cx <= r.right && c.cy >= r.top && c.cy <= r.bottom))
+            throw ToolError(in + ": the fitted centre lies outside --roi " + RectText(r) +
+                            "; the ring is measured along rays from the rectangle to the centre");
+        const size_t rays = 2 * size_t(r.right - r.left + 1) + 2 * size_t(r.bottom - r.top + 1);
+        std::vector<DIAMETER_DATA_STRUCT> inner(rays), width(rays);
+        const int ni = f.inner_radius(r, c.cx, c.cy, image.pixels.data(), image.width, inner.data());
+        const int nw = f.donut_width(r, c.cx, c.cy, image.pixels.data(), image.width, width.data());
+        inner.resize(size_t(std::clamp(ni, 0, int(rays))));
+        width.resize(size_t(std::clamp(nw, 0, int(rays))));
+        std::vector<double> li, lw;
+        for (const auto& d : inner) li.push_back(d.length);
+        for (const auto& d : width) lw.push_back(d.length);
+        const double inner_median = Median(li);
+        rec["inner_radius"] = {{"min", li.empty() ? 0.0 : li.front()}, {"median", inner_median}};
+        rec["ring_width"] = {{"median", Median(lw)},
+                             {"min", lw.empty() ? 0.0 : *std::min_element(lw.begin(), lw.end())},
+                             {"max", lw.empty() ? 0.0 : *std::max_element(lw.begin(), lw.end())}};
+        rec["rays"] = rays;
+        return inner.empty() ? kNoRing : inner_median;
+    }
+
+    Outcome MeasureOne(const Fendral& f, const FitMethod& m, const std::string& in, const std::string& overlay) const {
+        GrayImage image = ReadImage(in);
+        const tagRECT r = RectFor(image);
+        const Circle c = m.fit(*this, f, image, r);
+        const std::string problem = c.fitted ? CircleProblem(c.points, c.cx, c.cy, c.radius) : "circle not found";
+        Record rec;
+        rec["image"] = in;
+        rec["method"] = method;
+        rec["roi"] = {r.left, r.top, r.right, r.bottom};
+        rec["found"] = problem.empty();
+        if (!problem.empty()) rec["reason"] = problem;
+        const Residuals q = CircleResiduals(c.points, c.cx, c.cy, c.radius);
+        rec["points"] = q.points;
+        DIAMETER_DATA_STRUCT axes_out[2] = {};
+        double inner = kNoRing;
+        if (problem.empty()) {
+            rec["center"] = {c.cx, c.cy};
+            rec["radius"] = c.radius;
+            rec["residual_rms"] = q.rms;
+            rec["residual_max"] = q.max;
+            if (axes) AddAxes(f, image, r, c, in, rec, axes_out);
+            if (ring) inner = AddRing(f, image, r, c, in, rec);
+        }
+        if (!overlay.empty()) {
+            DrawOverlay(image, r, c, problem.empty(), axes ? axes_out : nullptr, inner, overlay);
+            rec["overlay"] = overlay;
+        }
+        return Outcome{rec, problem.empty(), problem};
+    }
+
+    int Run(Tool& tool) {
+        CheckOptions();
+        const FitMethod* m = &kFitMethods[0];
+        for (const FitMethod& fm : kFitMethods)
+            if (method == fm.name) m = &fm;
+        const Fendral f(tool.libraries.Open("Fendral"));
+        return RunMeasurements(
+            output, [&](const std::string& in, const std::string& ov) { return MeasureOne(f, *m, in, ov); }, "found");
+    }
+};
+
+Circle FitRobust(const CircleCommand& cmd, const Fendral& f, GrayImage& image, const tagRECT& r) {
+    CIRCLE_PARAM_STRUCT p{};
+    p.sampleDivisor = cmd.sample_divisor;
+    p.centerMargin = cmd.center_margin;
+    p.radiusLow = cmd.radius_low;
+    p.radiusHigh = cmd.radius_high;
+    p.outlierWeight = cmd.outlier_weight;
+    f.set_params(&p);
+    Circle c;
+    c.fitted = f.fit_robust(r, image.pixels.data(), image.width) == 1;
+    CIRCLE_DATA_GET_STRUCT d{};
+    f.data_get(&d);
+    c.cx = d.centerX;
+    c.cy = d.centerY;
+    c.radius = d.radius;
+    c.points = WhiteBoundary(image, r);
+    return c;
+}
+
+// The points behind a least-squares fit: all passes, or with an expected
+// radius the pass whose own fit is the circle reported.
+std::vector<tagPOINT> PointsOfFit(const Fendral& f, const Circle& c, bool per_pass,
+                                  const std::function<std::vector<tagPOINT>(int)>& pass_points) {
+    if (!per_pass) return pass_points(-1);
+    for (int pass = 3; pass >= 0; --pass) {
+        std::vector<tagPOINT> pts = pass_points(pass);
+        double x = 0, y = 0, rad = 0;
+        if (!pts.empty()) f.fit_points(pts.data(), int(pts.size()), &x, &y, &rad);
+        if (x == c.cx && y == c.cy && rad == c.radius) return pts;
+    }
+    return pass_points(-1);
+}
+
+Circle FitLs(const CircleCommand& cmd, const Fendral& f, GrayImage& image, const tagRECT& r) {
+    Circle c;
+    f.fit_ls(r, image.pixels.data(), image.width, &c.cx, &c.cy, &c.radius, cmd.expected_radius);
+    c.fitted = true;
+    c.points = PointsOfFit(f, c, cmd.expected_radius != 0, [&](int pass) { return WhiteBoundary(image, r, pass); });
+    return c;
+}
+
+Circle FitLsEdge(const CircleCommand& cmd, const Fendral& f, GrayImage& image, const tagRECT& r) {
+    Circle c;
+    f.fit_edge(r, image.pixels.data(), image.width, &c.cx, &c.cy, &c.radius, cmd.threshold, cmd.expected_radius);
+    c.fitted = true;
+    c.points = PointsOfFit(f, c, cmd.expected_radius != 0,
+                           [&](int pass) { return SobelBoundary(image, r, cmd.threshold, pass); });
+    return c;
+}
+
+const FitMethod kFitMethods[3] = {
+    {"robust", FitRobust, "centres of boundary point triples of the white (255) part, median radius"},
+    {"ls", FitLs, "least squares on the white boundary"},
+    {"ls-edge", FitLsEdge, "least squares on Sobel edges of a gray image"},
 };
 
 }  // namespace
@@ -222,15 +311,18 @@ void AddCircleCommand(CLI::App& app, Tool& tool) {
                            "ls: least squares on the white boundary; ls-edge: least squares on Sobel edges of a\n"
                            "gray image. --axes adds the minimum and maximum axis through the centre, --ring the\n"
                            "inner radius and the ring width along rays from the rectangle's border to the centre.\n"
-                           "A fit that finds no circle prints fitted false.");
-    sub->add_option("images", cmd->images, "input images or folders")->required()->type_name("IMAGE");
-    cmd->rect_opt =
-        sub->add_option("--rect", cmd->rect, "columns L..R and rows T..B, all inclusive (default: the whole image)")
-            ->check(RectSyntax())
-            ->type_name("L,T,R,B");
-    sub->add_option("--method", cmd->method, "robust, ls or ls-edge")
-        ->check(CLI::IsMember({"robust", "ls", "ls-edge"}))
-        ->capture_default_str();
+                           "Each fit reports its point count and the RMS and maximum of the radial residuals.\n"
+                           "A fit that finds no circle, or a degenerate one (too few points, points on one line,\n"
+                           "a radius of 0 or not finite), prints found false with the reason and exits with 1.");
+    AddMeasureOptions(sub, &cmd->output, "write an RGB PNG with the rectangle, circle, centre and axes");
+    cmd->rect_opt = AddRoiOption(sub, &cmd->rect, "the part to fit (default: the whole image)");
+    std::string methods = "the fit:";
+    std::vector<std::string> names;
+    for (const FitMethod& m : kFitMethods) {
+        methods += std::string("\n") + m.name + ": " + m.help;
+        names.push_back(m.name);
+    }
+    sub->add_option("--method", cmd->method, methods)->check(CLI::IsMember(names))->capture_default_str();
     cmd->expected_opt = sub->add_option("--expected-radius", cmd->expected_radius,
                                         "ls, ls-edge: fit each scan direction apart and keep the one whose radius\n"
                                         "is nearest R (0: fit all points at once)")
@@ -270,10 +362,6 @@ void AddCircleCommand(CLI::App& app, Tool& tool) {
                               ->check(FiniteRange(-100.0, 100.0))
                               ->type_name("K")
                               ->capture_default_str();
-    cmd->overlay_opt =
-        sub->add_option("--overlay", cmd->overlay, "write an RGB PNG with the rectangle, circle, centre and axes")
-            ->type_name("OUT.png");
-    AddOutputOptions(sub, &cmd->output);
     sub->callback([cmd, &tool] { tool.action = [cmd, &tool] { return cmd->Run(tool); }; });
 }
 

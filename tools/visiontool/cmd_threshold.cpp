@@ -69,7 +69,7 @@ struct ThresholdCommand {
     int Run(Tool& tool) {
         const Method& m = FindMethod(method);
         CheckOptions(m);
-        const ImageToImage plan = PlanImageToImage(paths, "threshold");
+        const ImageToImage plan = PlanImageToImage(paths, "threshold", output.recursive);
 
         const Library& lumbro = tool.libraries.Open("Lumbro");
         auto* set_param = lumbro.Get<decltype(SetThreshParam)>("SetThreshParam");
@@ -80,11 +80,13 @@ struct ThresholdCommand {
         return RunBatch(plan.inputs.files, output, [&](const std::string& in) {
             const std::string target_path = plan.TargetFor(in);
             GrayImage image = ReadImage(in);
-            tagRECT r{0, 0, image.width, image.height};
+            tagRECT r{0, 0, image.width - 1, image.height - 1};
             if (*roi_opt) {
                 r = RectOption(roi);
-                CheckRectInImage(r, image, RectBounds::kRightBottomExclusive, "--roi");
+                CheckRectInImage(r, image, RectBounds::kInclusive, "--roi");
             }
+            // ROIBinarize takes the right and bottom bounds exclusive.
+            const tagRECT x = ExclusiveOf(r);
 
             // The parameters persist in the library: set every one each time.
             int inv = invert ? 1 : 0;
@@ -99,8 +101,8 @@ struct ThresholdCommand {
             // Pixels outside the rectangle keep their gray values.
             GrayImage result = image;
             const int rc =
-                *roi_opt ? roi_binarize(image.pixels.data(), result.pixels.data(), image.width, image.height, r.left,
-                                        r.top, r.right, r.bottom, m.id)
+                *roi_opt ? roi_binarize(image.pixels.data(), result.pixels.data(), image.width, image.height, x.left,
+                                        x.top, x.right, x.bottom, m.id)
                          : global_binarize(image.pixels.data(), result.pixels.data(), image.width, image.height, m.id);
             if (rc != 1)
                 throw ToolError(in + ": Lumbro refused the binarization (result " + std::to_string(rc) + ")",
@@ -109,27 +111,31 @@ struct ThresholdCommand {
             get_param(LUMBRO_PARAM_THRESHOLD, &applied, nullptr);
 
             long long white = 0;
-            for (int y = r.top; y < r.bottom; ++y)
-                for (int x = r.left; x < r.right; ++x) white += result.at(x, y) == 255;
-            const long long area = (long long)(r.right - r.left) * (r.bottom - r.top);
+            for (int y = r.top; y <= r.bottom; ++y)
+                for (int c = r.left; c <= r.right; ++c) white += result.at(c, y) == 255;
 
             WriteImage(target_path, result);
-
-            Record rec;
-            rec["image"] = in;
-            rec["output"] = target_path;
-            rec["width"] = image.width;
-            rec["height"] = image.height;
-            rec["method"] = m.name;
-            rec["roi"] = {r.left, r.top, r.right, r.bottom};
-            rec["invert"] = invert;
-            if (m.uses_factor) rec["factor"] = factor;
-            if (m.id == LUMBRO_METHOD_QUANTIZED) rec["shift"] = shift;
-            rec["threshold"] = applied;
-            rec["white_pixels"] = white;
-            rec["white_fraction"] = double(white) / double(area);
-            return rec;
+            return MakeRecord(m, in, target_path, image, r, applied, white);
         });
+    }
+
+    Record MakeRecord(const Method& m, const std::string& in, const std::string& target_path, const GrayImage& image,
+                      const tagRECT& r, int applied, long long white) const {
+        const long long area = (long long)(r.right - r.left + 1) * (r.bottom - r.top + 1);
+        Record rec;
+        rec["image"] = in;
+        rec["output"] = target_path;
+        rec["width"] = image.width;
+        rec["height"] = image.height;
+        rec["method"] = m.name;
+        rec["roi"] = {r.left, r.top, r.right, r.bottom};
+        rec["invert"] = invert;
+        if (m.uses_factor) rec["factor"] = factor;
+        if (m.id == LUMBRO_METHOD_QUANTIZED) rec["shift"] = shift;
+        rec["threshold"] = applied;
+        rec["white_pixels"] = white;
+        rec["white_fraction"] = double(white) / double(area);
+        return rec;
     }
 };
 
@@ -165,9 +171,7 @@ void AddThresholdCommand(CLI::App& app, Tool& tool) {
     cmd->shift_opt = sub->add_option("--shift", cmd->shift, "quantized: number of low bits cleared (0..7)")
                          ->check(CLI::Range(0, 7))
                          ->type_name("S");
-    cmd->roi_opt = sub->add_option("--roi", cmd->roi, "binarize only columns L..R-1 and rows T..B-1 (inside the image)")
-                       ->check(RectSyntax())
-                       ->type_name("L,T,R,B");
+    cmd->roi_opt = AddRoiOption(sub, &cmd->roi, "binarize only this rectangle (inside the image)");
     AddOutputOptions(sub, &cmd->output);
     sub->callback([cmd, &tool] { tool.action = [cmd, &tool] { return cmd->Run(tool); }; });
 }

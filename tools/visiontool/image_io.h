@@ -1,16 +1,9 @@
 /*
- * image_io.h - reading and writing image files.
- *
- * Read: PGM (P2 and P5, maxval 255) and PNG (8-bit gray, gray+alpha, RGB and
- * RGBA; colour is turned into gray with the luma weights 0.299, 0.587, 0.114,
- * rounded half up, alpha is dropped). The format is recognised by the file's
- * first bytes. Everything else (other maxvals, 16-bit or sub-byte depths,
- * palette images, truncated or corrupt data) is refused with a ToolError.
- *
- * Write: PGM (P5) or PNG by the extension of the path (.pgm or .png, any
- * case); overlays as RGB PNG. Every file is written to a temporary file in
- * the same folder and renamed over the target only once it is complete, so
- * an existing file is never left half written.
+ * image_io.h - image files as visiontool reads and writes them: through the
+ * shared libvips reader (gray_image_io.h, whose comment holds the rules that
+ * turn every format into 8-bit gray), with the program-wide reading options
+ * (--bits, --page) and "-" for standard input and output (--format names the
+ * format written there).
  */
 #ifndef VISIONTOOL_IMAGE_IO_H
 #define VISIONTOOL_IMAGE_IO_H
@@ -18,6 +11,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "gray_image_io.h"
 
 namespace visiontool {
 
@@ -33,28 +28,27 @@ struct GrayImage {
     uint8_t at(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
 };
 
-// 8-bit RGB, three bytes per pixel, row-major.
-struct RgbImage {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> pixels;
+// Largest accepted side (the band library's largest frame).
+constexpr int kMaxImageSide = vision_io::kMaxSide;
+
+// How every image of the run is read and how "-" is written.
+struct ImageSettings {
+    vision_io::ReadOptions read;
+    std::string stdout_format;  // png, pgm or tif, for an output "-"
 };
+ImageSettings& Settings();
 
-// Largest accepted side; width * height must also fit a 32-bit int, as the
-// libraries take sizes and offsets as int.
-constexpr int kMaxImageSide = 65535;
+// The output format a path asks for by its extension (or --format for "-"):
+// "png", "pgm" or "tif"; ToolError otherwise.
+std::string OutputFormatOf(const std::string& path);
 
-enum class ImageFormat { kPgm, kPng };
-
-// The format an output path asks for by its extension; ToolError otherwise.
-ImageFormat OutputFormatOf(const std::string& path);
-
-GrayImage ReadImage(const std::string& path);
+GrayImage ReadImage(const std::string& path);  // "-" reads standard input
 void WriteImage(const std::string& path, const GrayImage& image);
-void WriteRgbPng(const std::string& path, const RgbImage& image);
+// A finished file (an overlay, a plot, a table) written through a temporary file.
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 
-// The luma of one colour pixel: round(0.299 r + 0.587 g + 0.114 b).
-inline uint8_t Luma(int r, int g, int b) { return uint8_t((299 * r + 587 * g + 114 * b + 500) / 1000); }
+// The gray values the image holds: a binary image holds at most two.
+int DistinctValues(const GrayImage& image);
 
 }  // namespace visiontool
 

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "output.h"
 #include "tool_error.h"
 
 namespace visiontool {
@@ -98,6 +99,64 @@ CLI::Validator FiniteRange(double lo, double hi) {
         },
         desc.str());
 }
+
+const char* const kRoiHelp =
+    "rectangle L,T,R,B: columns L..R and rows T..B, R and B included (--rect is the same option)";
+
+CLI::Option* AddRoiOption(CLI::App* cmd, std::string* text, const std::string& extra) {
+    return cmd->add_option("--roi,--rect", *text, std::string(kRoiHelp) + (extra.empty() ? "" : "\n" + extra))
+        ->check(RectSyntax())
+        ->type_name("L,T,R,B");
+}
+
+CLI::Option* AddChoiceOption(CLI::App* cmd, const std::string& flags, std::string* value, const Choices& choices,
+                             const std::string& help) {
+    std::vector<std::string> names;
+    std::string list;
+    for (const Choice& c : choices) {
+        names.push_back(c.name);
+        list += (list.empty() ? "" : "|") + std::string(c.name);
+    }
+    return cmd->add_option(flags, *value, help)
+        ->check(CLI::IsMember(names).description(""))
+        ->type_name(list)
+        ->capture_default_str();
+}
+
+int CodeOf(const Choices& choices, const std::string& name) {
+    for (const Choice& c : choices)
+        if (name == c.name) return c.code;
+    throw ToolError("unknown value '" + name + "'");
+}
+
+const char* NameOf(const Choices& choices, int code) {
+    for (const Choice& c : choices)
+        if (code == c.code) return c.name;
+    return "?";
+}
+
+CLI::Option* AddBinarizeOption(CLI::App* cmd, int* threshold) {
+    return cmd
+        ->add_option("--binarize", *threshold,
+                     "binarize the input first: pixels at or above T become 255, the others 0")
+        ->check(CLI::Range(0, 255))
+        ->type_name("T");
+}
+
+void PrepareBinary(GrayImage& image, int threshold, const std::string& file, const std::string& what) {
+    if (threshold >= 0) {
+        for (uint8_t& v : image.pixels) v = v >= threshold ? 255 : 0;
+        return;
+    }
+    const int values = DistinctValues(image);
+    if (values > 2)
+        Warn(file + " holds " + std::to_string(values) + " gray values, but " + what +
+             " works on a binary image (objects 255); add --binarize T or binarize it first with "
+             "'visiontool threshold'");
+}
+
+const Choices kDirections = {{"down", 0}, {"up", 1}, {"right", 2}, {"left", 3}};
+const Choices kOrientations = {{"vertical", 0}, {"horizontal", 1}};
 
 std::string RectText(const tagRECT& r) {
     return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +

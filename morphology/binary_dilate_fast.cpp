@@ -1,0 +1,21 @@
+/*
+ * binary_dilate_fast.cpp - the row-wise binary dilation (binary_rows.h): its baseline x86-64 build
+ * (SSE2), and the choice between it and the AVX2 build of binary_dilate_avx2.cpp by
+ * the library's CPU-dispatch level.
+ */
+#include "binary_rows.h"
+
+namespace duvlin {
+
+void FastBinaryDilate(const uint8_t* in, const uint8_t* base, uint8_t* out, int32_t stride, const Region& roi,
+                      const ElementView& se, int32_t foreground) {
+#if VISION_X86_VECTOR_FORMS
+    if (vision::VectorLevelIs(vision::VectorLevel::kAvx2)) {
+        fast::BinaryDilateAvx2(in, base, out, stride, roi, se, foreground);
+        return;
+    }
+#endif
+    fast::BinaryDilateRows(in, base, out, stride, roi, se, foreground);
+}
+
+}  // namespace duvlin
