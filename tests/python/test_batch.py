@@ -112,6 +112,11 @@ def cluster(monkeypatch):
 def test_dask_local_cluster_gives_the_same_records_and_survives_a_killed_worker(frames, tmp_path, cluster):
     serial = vs.batch.run("measure_band", [frames], roi=ROI)
     assert vs.batch.run("measure_band", [frames], client=cluster, roi=ROI) == serial
+    out = tmp_path / "dask.jsonl"
+    subprocess.run([sys.executable, "-m", "visionsuite.batch", "measure_band", str(frames), "--roi", "10,10,89,69",
+                    "--scheduler", cluster.scheduler.address, "--no-progress", "--jsonl", str(out)],
+                   capture_output=True, text=True, timeout=120)
+    assert [json.loads(line) for line in open(out)] == serial
     markers = [40] * 4 + [DIE_ONCE] + [40] * 4
     paths = _killer_frames(tmp_path, markers)
     records = vs.batch.run("batch_helpers:band_or_die", paths, client=cluster, flag=str(tmp_path / "flag"))
