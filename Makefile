@@ -68,7 +68,7 @@ package: build
 	cd build && cpack -G "DEB;TGZ" -B packages
 
 clean:
-	rm -rf build build-sanitize build-diagnostics build-bench build-fuzz build-memcheck build-tsan demo-out
+	rm -rf build build-sanitize build-diagnostics build-bench build-fuzz build-memcheck build-tsan build-times demo-out
 
 # Formatting: .clang-format at the root (clang-format 14). `make format`
 # rewrites every C and C++ file git tracks; `make format-check` (run by CI)

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <vector>
 
+#include "cpu_dispatch.h"
 #include "dilate_erode.h"
 #include "fastpaths.h"
 #include "structuring_element.h"
@@ -91,11 +92,12 @@ void FastPathsDuvlin(FuzzInput& in) {
     std::vector<uint8_t> ref = Bytes(prior.data(), n);
     const int want = dilate ? duvlin::DilateReference(s, src.data(), ref.data(), copyInput)
                             : duvlin::ErodeReference(s, src.data(), ref.data(), copyInput);
-    for (duvlin::VectorPath path : {duvlin::VectorPath::kBest, duvlin::VectorPath::kBaseline}) {
+    for (vision::VectorLevel level : vision::kEveryVectorLevel) {
+        const vision::ScopedVectorLevel limit(level);
         ExactBuffer fast(n);
         std::memcpy(fast.data(), prior.data(), n);
-        const int got = dilate ? duvlin::DilateFast(s, src.data(), fast.data(), copyInput, path)
-                               : duvlin::ErodeFast(s, src.data(), fast.data(), copyInput, path);
+        const int got = dilate ? duvlin::DilateFast(s, src.data(), fast.data(), copyInput)
+                               : duvlin::ErodeFast(s, src.data(), fast.data(), copyInput);
         FUZZ_CHECK(got == want, "%s returned %d, reference %d", name, got, want);
         ExpectSameBytes(fast.data(), ref.data(), n, name, w);
     }

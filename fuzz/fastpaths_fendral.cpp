@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "boundary_scan.h"
+#include "cpu_dispatch.h"
 #include "fastpaths.h"
 #include "line_fit.h"
 #include "numeric_utils.h"
@@ -88,9 +89,10 @@ void Triples(FuzzInput& in) {
     const int step = in.U8() % 4 == 0 ? n / 10 : int(in.U8() % (n + 1));
     fendral::TripleCentreList ref;
     fendral::TripleCentresReference(pts.data(), n, step, ref);
-    for (bool portableOnly : {false, true}) {
+    for (vision::VectorLevel level : vision::kEveryVectorLevel) {
+        const vision::ScopedVectorLevel limit(level);
         fendral::TripleCentreList fast;
-        fendral::TripleCentres(pts.data(), n, step, fast, portableOnly);
+        fendral::TripleCentres(pts.data(), n, step, fast);
         FUZZ_CHECK(fast.ok.size() == size_t(n), "TripleCentres: %zu flags for %d triples", fast.ok.size(), n);
         for (size_t i = 0; i < size_t(n); ++i) {
             FUZZ_CHECK(fast.ok[i] == ref.ok[i], "TripleCentres: triple %zu flag %d, reference %d", i, fast.ok[i],

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "cpu_dispatch.h"
 #include "binarize.h"
 #include "fastpaths.h"
 #include "histogram.h"
@@ -45,16 +46,17 @@ void FastPathsLumbro(FuzzInput& in) {
             lumbro::QuantizeBinarizeRegionReference(src.data(), ref.data(), region, threshold, invert, shift);
             lumbro::QuantizeBinarizeRegionReference(refSame.data(), refSame.data(), region, threshold, invert, shift);
         }
-        for (lumbro::VectorPath path : {lumbro::VectorPath::kBest, lumbro::VectorPath::kSse2}) {
+        for (vision::VectorLevel level : vision::kEveryVectorLevel) {
+            const vision::ScopedVectorLevel limit(level);
             ExactBuffer fast(n), same(n);
             std::memcpy(fast.data(), prior.data(), n);
             std::memcpy(same.data(), src.data(), n);
             if (kernel == 0) {
-                lumbro::BinarizeRegion(src.data(), fast.data(), region, threshold, invert, path);
-                lumbro::BinarizeRegion(same.data(), same.data(), region, threshold, invert, path);
+                lumbro::BinarizeRegion(src.data(), fast.data(), region, threshold, invert);
+                lumbro::BinarizeRegion(same.data(), same.data(), region, threshold, invert);
             } else {
-                lumbro::QuantizeBinarizeRegion(src.data(), fast.data(), region, threshold, invert, shift, path);
-                lumbro::QuantizeBinarizeRegion(same.data(), same.data(), region, threshold, invert, shift, path);
+                lumbro::QuantizeBinarizeRegion(src.data(), fast.data(), region, threshold, invert, shift);
+                lumbro::QuantizeBinarizeRegion(same.data(), same.data(), region, threshold, invert, shift);
             }
             const char* name = kernel == 0 ? "BinarizeRegion" : "QuantizeBinarizeRegion";
             ExpectSameBytes(fast.data(), ref.data(), n, name, src.stride);
@@ -66,13 +68,15 @@ void FastPathsLumbro(FuzzInput& in) {
         int64_t ref[256];
         lumbro::CountHistogramReference(src.data(), region, ref);
         const uint64_t flush = in.U8() % 2 ? lumbro::kCountFlushInterval : 1 + in.U8();
-        for (lumbro::CountingPath path : {lumbro::CountingPath::kAuto, lumbro::CountingPath::kTables,
-                                          lumbro::CountingPath::kPairs, lumbro::CountingPath::kPairsSse2}) {
-            int64_t fast[256];
-            std::memset(fast, 0xA5, sizeof fast);
-            lumbro::CountHistogram(src.data(), region, fast, path, flush);
-            ExpectSameBytes(fast, ref, sizeof ref, "CountHistogram");
-        }
+        for (lumbro::CountingPath path :
+             {lumbro::CountingPath::kAuto, lumbro::CountingPath::kTables, lumbro::CountingPath::kPairs})
+            for (vision::VectorLevel level : vision::kEveryVectorLevel) {
+                const vision::ScopedVectorLevel limit(level);
+                int64_t fast[256];
+                std::memset(fast, 0xA5, sizeof fast);
+                lumbro::CountHistogram(src.data(), region, fast, path, flush);
+                ExpectSameBytes(fast, ref, sizeof ref, "CountHistogram");
+            }
         return;
     }
     int32_t fast = -77, ref = -77;

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <vector>
 
+#include "cpu_dispatch.h"
 #include "edges_kernels.h"
 #include "fastpaths.h"
 #include "filters_sharpening.h"
@@ -35,8 +36,6 @@ namespace filters = ranoke::filters;
 
 constexpr int32_t kMaxSide = 96;
 constexpr int64_t kMaxBoxReads = int64_t(1) << 20;
-
-constexpr edges::VectorPath kEdgePaths[] = {edges::VectorPath::kBest, edges::VectorPath::kBaseline};
 
 double AnyAngle(FuzzInput& in) {
     const uint8_t t = in.U8();
@@ -66,12 +65,13 @@ void Sobel(FuzzInput& in) {
     in.Fill(prior.data(), prior.size());
     std::vector<uint8_t> want = Bytes(prior.data(), prior.size());
     edges::SobelImageReference(src.data(), want.data(), r, src.stride, threshold);
-    for (edges::VectorPath path : kEdgePaths) {
+    for (vision::VectorLevel level : vision::kEveryVectorLevel) {
+        const vision::ScopedVectorLevel limit(level);
         ExactBuffer got(prior.size());
         if (got.size()) std::memcpy(got.data(), prior.data(), got.size());
-        edges::SobelImageFast(src.data(), got.data(), r, src.stride, threshold, path);
+        edges::SobelImageFast(src.data(), got.data(), r, src.stride, threshold);
         ExpectSameBytes(got.data(), want.data(), want.size(),
-                        path == edges::VectorPath::kBest ? "SobelImageFast (best)" : "SobelImageFast (baseline)",
+                        level == vision::VectorLevel::kAvx2 ? "SobelImageFast (best)" : "SobelImageFast (baseline)",
                         src.stride);
     }
 }
@@ -88,14 +88,15 @@ void BinarizeAll(FuzzInput& in) {
     in.Fill(prior.data(), n);
     std::vector<uint8_t> want = Bytes(prior.data(), n);
     edges::BinarizeAllReference(src.data(), want.data(), w, h, mode, threshold);
-    for (edges::VectorPath path : kEdgePaths) {
+    for (vision::VectorLevel level : vision::kEveryVectorLevel) {
+        const vision::ScopedVectorLevel limit(level);
         ExactBuffer got(n);
         if (n) std::memcpy(got.data(), prior.data(), n);
-        edges::BinarizeAllFast(src.data(), got.data(), w, h, mode, threshold, path);
+        edges::BinarizeAllFast(src.data(), got.data(), w, h, mode, threshold);
         ExpectSameBytes(got.data(), want.data(), n, "BinarizeAllFast", w);
         ExactBuffer same(n);
         if (n) std::memcpy(same.data(), src.data(), n);
-        edges::BinarizeAllFast(same.data(), same.data(), w, h, mode, threshold, path);
+        edges::BinarizeAllFast(same.data(), same.data(), w, h, mode, threshold);
         ExpectSameBytes(same.data(), want.data(), n, "BinarizeAllFast in place", w);
     }
 }

@@ -202,6 +202,9 @@
 #define VESMAR_INQUIRE_LINES 1        /**< slopes and intercepts: three doubles each */
 #define VESMAR_INQUIRE_START_POINTS 2 /**< start points x and y: three doubles each */
 #define VESMAR_INQUIRE_END_POINTS 3   /**< end points x and y: three doubles each */
+#define VESMAR_INQUIRE_LOCATED 4      /**< did the last run locate the band: one double, 1.0 or 0.0 */
+#define VESMAR_INQUIRE_PROFILE_INFO 5 /**< last run's profile length (out1) and its four steps (out2) */
+#define VESMAR_INQUIRE_PROFILE 6      /**< last run's profile values: n doubles */
 /** @} */
 
 #ifdef __cplusplus

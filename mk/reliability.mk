@@ -7,6 +7,8 @@
 #                     corpus minimized into fuzz/corpus/ (fuzz/fuzz-long.sh)
 #   make load-cycles  every library loaded, used and unloaded LOAD_CYCLES (10 000) times
 #                     in one process: no descriptor left open, resident memory +1 MiB at most
+#   make python-asan  the Python package's tests (tests/python) against an ASan + UBSan
+#                     build of the extension and the libraries (build-pyasan/)
 #   make memcheck     the C++ test suite under valgrind memcheck (build-memcheck/)
 #   make tsan         the concurrency tests under ThreadSanitizer (build-tsan/)
 FUZZ_SECONDS ?= 60
@@ -34,7 +36,7 @@ TSAN_TESTS ?= *Concurrency*:*LoadUnload*
 reliability_empty :=
 reliability_space := $(reliability_empty) $(reliability_empty)
 
-.PHONY: fuzz-build fuzz fuzz-long load-cycles memcheck tsan reliability-deps
+.PHONY: fuzz-build fuzz fuzz-long load-cycles python-asan memcheck tsan reliability-deps
 LOAD_CYCLES ?= 10000
 
 reliability-deps:
@@ -59,6 +61,31 @@ fuzz-long: fuzz-build
 load-cycles: build
 	VISION_LOAD_CYCLES=$(LOAD_CYCLES) build/bin/reliability_load_unload --gtest_filter='LoadUnload.*'
 
+# The extension and the five libraries instrumented by plain compiler flags
+# (VISION_SANITIZE leaves the package out, as a sanitized extension cannot load
+# into the uninstrumented interpreter by itself). The interpreter gets the ASan
+# runtime by LD_PRELOAD, ahead of every other library, and libstdc++ with it:
+# the interpreter does not link libstdc++, and ASan's interceptor of C++
+# throws must find the real one when it starts (else the first exception an
+# extension throws aborts). UBSan's runtime comes in as a dependency of the
+# instrumented libraries. Leak checking is off: the
+# interpreter keeps its own objects alive until exit. Any ASan or UBSan report
+# aborts the run.
+PYASAN_FLAGS ?= -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -g
+PYASAN_TESTS ?= tests/python
+PYASAN_PYTEST ?= -q -p no:cacheprovider
+build-pyasan/build.ninja: | deps
+	cmake -S . -B build-pyasan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVISION_BUILD_TESTS=OFF \
+	  "-DCMAKE_C_FLAGS=$(PYASAN_FLAGS)" "-DCMAKE_CXX_FLAGS=$(PYASAN_FLAGS)" \
+	  "-DCMAKE_SHARED_LINKER_FLAGS=$(PYASAN_FLAGS)" "-DCMAKE_MODULE_LINKER_FLAGS=$(PYASAN_FLAGS)" \
+	  "-DCMAKE_EXE_LINKER_FLAGS=$(PYASAN_FLAGS)" $(CMAKE_FLAGS)
+
+python-asan: deps build-pyasan/build.ninja
+	cmake --build build-pyasan -j $(JOBS)
+	LD_PRELOAD="$$(gcc -print-file-name=libasan.so) $$(gcc -print-file-name=libstdc++.so)" ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 PYTHONPATH=build-pyasan/python \
+	  /usr/bin/python3 -m pytest $(PYASAN_PYTEST) $(PYASAN_TESTS)
+
 # The Release code (-O3) with debug information, every test program run under valgrind
 # (CTest prefixes the emulator to each test's command and to the GoogleTest
 # discovery), programs a test starts included; tests that are CMake scripts
@@ -73,10 +100,9 @@ memcheck: reliability-deps
 	  -LE '$(MEMCHECK_EXCLUDE_LABELS)'
 
 # Only the libraries and the concurrency and load/unload programs are built,
-# and those programs are run directly, so the pass stays short. (Every test
-# program starts under TSan: the libraries leave out target clones there,
-# whose resolvers would run before the TSan runtime is up. The whole suite
-# runs under TSan with: cmake --build build-tsan && ctest --test-dir build-tsan.)
+# and those programs are run directly, so the pass stays short. (The whole
+# suite runs under TSan with: cmake --build build-tsan && ctest --test-dir
+# build-tsan.)
 build-tsan/build.ninja: | deps
 	cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVISION_TSAN=ON \
 	  $(CXX_ONLY_FLAGS) $(CMAKE_FLAGS)

@@ -66,6 +66,7 @@ def test_a_held_lock_blocks_the_exact_calls_of_other_threads_only():
     done = threading.Event()
     with lumbro.lock:
         lumbro.SetThreshParam(0, 10)  # the same thread takes the lock again
+        lumbro.SetThreshParam(1, 0)
         t = threading.Thread(target=lambda: (lumbro.SetThreshParam(0, 50), done.set()))
         t.start()
         assert not done.wait(0.2)  # the other thread waits for the lock
