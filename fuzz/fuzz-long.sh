@@ -57,8 +57,9 @@ run_slice() {  # target seconds
   mkdir -p "$corpus" "$findings" "$work"
   if [ -d "fuzz/corpus/$lib" ]; then cp -n "fuzz/corpus/$lib"/* "$corpus"/ 2>/dev/null || true; fi
   rm -f "$work"/fuzz-*.log
-  local start bin
+  local start bin began
   start=$(date -u +%FT%TZ)
+  began=$(date -u +%s)
   bin=$(cd "$build/bin" && pwd)/$t
   local abs_corpus abs_findings
   abs_corpus=$(cd "$corpus" && pwd)
@@ -80,6 +81,8 @@ run_slice() {  # target seconds
   local units crashes
   units=$(ls "$corpus" | wc -l)
   crashes=$(ls "$findings" | wc -l)
+  # The seconds the run lasted (an interrupted run ends before its time).
+  seconds=$(( $(date -u +%s) - began ))
   printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$start" "$t" "$jobs" "$seconds" "$execs" "$rate" "$cov" "$units" \
     "$crashes" >> "$ledger"
   echo "   $t: executions=$execs exec/s=$rate coverage=$cov corpus=$units findings=$crashes" \
