@@ -50,7 +50,7 @@ FLAT = 1.25
 # for the targets that compare two sides directly.
 PAIRS = [
     ("3", "band / caliper", "VesmarFindMarker", "ours", "640x480", "VesmarFindMarker", "opencv", 0.25),
-    ("3", "method 4 / method 0", "VesmarFindMarker_method4", "ours", "640x480", "VesmarFindMarker", "ours", 1.05),
+    ("3", "method 4 / method 0", "VesmarFindMarkerSubPixel", "ours", "640x480", "VesmarFindMarker", "ours", 1.05),
     ("4", "fit / moments pass", "FDV_ComputeCircleByLS", "ours", "10000x1", "FDV_ComputeCircleByLS", "moments",
      2.0),
 ]

@@ -1,6 +1,6 @@
 /*
  * workloads_caliper.cpp - the band measurement beside a caliper built from
- * OpenCV's calls, and the band measurement's own variants.
+ * OpenCV's calls.
  *
  * The caliper does the band measurement's job on the same 121 x 201 ROI of
  * the 640 x 480 camera frame (columns 206 .. 326, rows 260 .. 460; the dark
@@ -15,12 +15,10 @@
  * It is registered as the OpenCV side of VesmarFindMarker, and it is checked
  * to find the band's two edges within a pixel of the band measurement's own
  * before it is timed.
- *
- * VesmarFindMarker_method4 measures the same band with the same settings as
- * VesmarFindMarker except its edge method: 4 (steps moved to sub-pixel
- * positions by the moments of a window round each) in place of 0.
+
  */
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -33,6 +31,7 @@
 namespace vision_bench {
 namespace {
 
+#ifdef VISION_BENCH_HAVE_OPENCV
 constexpr int kLeft = 206, kTop = 260, kRight = 326, kBottom = 460;
 
 // The band's two edges as columns at the ROI's middle row (first the left).
@@ -86,25 +85,6 @@ std::string Text(const BandEdges& e) {
     return "edges at columns " + std::to_string(e.left) + " and " + std::to_string(e.right);
 }
 
-// The band measurement with the given edge and sampling methods; its first
-// call must find a band about 20 pixels wide.
-Side OursBand(const std::string& key, int edgeMethod, int sampleMethod) {
-    return [=](const Frame& f) -> Call {
-        std::shared_ptr<BandObject> band = NewBandObject(f, edgeMethod, sampleMethod);
-        if (!band) return {};
-        auto p = GrayPlanes(f);
-        CheckOnce(key, f, [&] {
-            Require(band->find(*band->handle, p->src.data()) == 1, "VesmarFindMarker refused the settings");
-            const BandEdges e = band->Edges();
-            Require(std::fabs(e.right - e.left - 20.0) < 2.0, Text(e) + ", not about 20 apart");
-        });
-        return [band, p] { band->find(*band->handle, p->src.data()); };
-    };
-}
-
-size_t RoiBytes(const Frame&) { return size_t(kRight - kLeft + 1) * size_t(kBottom - kTop + 1); }
-
-#ifdef VISION_BENCH_HAVE_OPENCV
 // The caliper's work space and results, kept between calls.
 struct Caliper {
     cv::Mat gx, profile, slope;
@@ -180,10 +160,6 @@ Side CvCaliper() { return {}; }
 
 }  // namespace
 
-void RegisterCaliperWorkloads() {
-    const std::vector<FrameSize> camera = {{640, 480}};
-    AddSide("VesmarFindMarker", "opencv", CvCaliper(), camera);
-    AddWorkload({"VesmarFindMarker_method4", OursBand("VesmarFindMarker_method4", 4, 1), {}, RoiBytes, camera});
-}
+void RegisterCaliperWorkloads() { AddSide("VesmarFindMarker", "opencv", CvCaliper(), {{640, 480}}); }
 
 }  // namespace vision_bench

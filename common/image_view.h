@@ -21,11 +21,13 @@ namespace vision {
 struct PixelRect {
     int32_t left = 0, top = 0, right = -1, bottom = -1;
 
+    // Of a rectangle inside an image (clipped; any other may not fit 32 bits):
     // <= 0 for an empty rectangle.
     int32_t Width() const { return right - left + 1; }
     int32_t Height() const { return bottom - top + 1; }
     bool Empty() const { return right < left || bottom < top; }
-    int64_t PixelCount() const { return Empty() ? 0 : int64_t(right - left + 1) * int64_t(bottom - top + 1); }
+    // Of any rectangle, in 64 bits.
+    int64_t PixelCount() const { return Empty() ? 0 : (int64_t(right) - left + 1) * (int64_t(bottom) - top + 1); }
 
     bool operator==(const PixelRect& o) const {
         return left == o.left && top == o.top && right == o.right && bottom == o.bottom;

@@ -17,6 +17,7 @@
 #ifndef VISION_COMMON_REAL_TO_INT_H
 #define VISION_COMMON_REAL_TO_INT_H
 
+#include <cstddef>
 #include <cstdint>
 
 namespace vision {
@@ -45,6 +46,7 @@ inline int32_t RoundHalfUpOrNoValue(double v) { return TruncOrNoValue(v + 0.5); 
 // Truncation toward zero of a value known to lie strictly inside the 32-bit
 // range (the caller clamps or checks it first).
 inline int32_t TruncInRange(double v) { return static_cast<int32_t>(v); }
+inline int32_t TruncInRange(float v) { return static_cast<int32_t>(v); }
 
 // The low 8 bits of a value (a binary image's object or background value
 // given as a wider integer).
@@ -52,6 +54,9 @@ inline uint8_t LowByte(int32_t v) { return static_cast<uint8_t>(uint32_t(v) & 0x
 
 // A value known to lie in 0 .. 255, as a gray value.
 inline uint8_t GrayInRange(int32_t v) { return static_cast<uint8_t>(v); }
+
+// A count of elements as an int, saturated at INT32_MAX.
+inline int32_t SizeToInt(size_t n) { return n > size_t(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(n); }
 
 // Saturates a 64-bit integer to the 32-bit range.
 inline int32_t SaturateToInt(int64_t v) {

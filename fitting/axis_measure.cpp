@@ -41,7 +41,7 @@ void AppendChord(std::vector<DIAMETER_DATA_STRUCT>& out, tagPOINT& start, tagPOI
 // The chord one sector reports: its longest or shortest chord inside the band.
 DIAMETER_DATA_STRUCT SectorExtreme(const std::vector<DIAMETER_DATA_STRUCT>& chords, int s, int h, double sigma,
                                    bool longest) {
-    const int n = int(chords.size());
+    const int n = vision::SizeToInt(chords.size());
     std::vector<DIAMETER_DATA_STRUCT> sector(static_cast<size_t>(h));
     double sum = 0, sumSq = 0;
     for (int j = 0; j < h; ++j) {
@@ -64,7 +64,7 @@ DIAMETER_DATA_STRUCT SectorExtreme(const std::vector<DIAMETER_DATA_STRUCT>& chor
             if (std::fabs(sector[j].length - mean) < std::fabs(sector[nearest].length - mean)) nearest = j;
         return sector[nearest];
     }
-    if (kept.size() >= 2) QuickSort(kept.data(), 0, int(kept.size()) - 1, !longest);
+    if (kept.size() >= 2) QuickSort(kept.data(), 0, vision::SizeToInt(kept.size()) - 1, !longest);
     return kept[0];
 }
 }  // namespace
@@ -93,7 +93,7 @@ std::vector<DIAMETER_DATA_STRUCT> GenerateChords(const tagRECT& r, const uint8_t
                     image, width);
     }
     for (size_t k = 1; k < chords.size(); ++k)
-        if (chords[k].length > chords[size_t(*longest)].length) *longest = int(k);
+        if (chords[k].length > chords[size_t(*longest)].length) *longest = vision::SizeToInt(k);
     return chords;
 }
 
@@ -101,7 +101,7 @@ Axes MeasureAxes(const tagRECT& rect, const uint8_t* image, int width, double cx
     Axes axes;
     int longest = 0;
     std::vector<DIAMETER_DATA_STRUCT> chords = GenerateChords(rect, image, width, cx, cy, false, &longest);
-    const int n = int(chords.size());
+    const int n = vision::SizeToInt(chords.size());
     if (n == 0) return axes;
     if (n >= 2) QuickSort(chords.data(), 0, n - 1, true);
     axes.maxAxis = chords[size_t(vision::TruncOrNoValue(0.75 * n))];
@@ -114,7 +114,7 @@ Axes MeasureAxesFiltered(const tagRECT& rect, const uint8_t* image, int width, d
     Axes axes;
     int m = 0;
     const std::vector<DIAMETER_DATA_STRUCT> chords = GenerateChords(rect, image, width, cx, cy, true, &m);
-    const int n = int(chords.size());
+    const int n = vision::SizeToInt(chords.size());
     const int q = n / 4, h = n / 2;
     if (h < kMinSector) return axes;
     int sMax = m - q;

@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "image_view.h"
 #include "real_to_int.h"
 
 #if defined(__SSE2__)
@@ -35,7 +36,7 @@ namespace fendral {
 namespace {
 constexpr uint8_t kWhite = 255;
 
-inline int P(const uint8_t* image, int width, int x, int y) { return image[ptrdiff_t(y) * width + x]; }
+inline int P(const uint8_t* image, int width, int x, int y) { return vision::GrayView{image, width}.At(x, y); }
 
 inline bool IsWhite(const uint8_t* image, int width, int x, int y) { return P(image, width, x, y) == kWhite; }
 
@@ -184,13 +185,13 @@ void ScanWhiteBoundaryFast(const tagRECT& r, const uint8_t* image, int width, Bo
         const uint8_t* row = rowAt(y);
         const void* f = std::memchr(row, kWhite, size_t(W));
         if (f == nullptr) {
-            first[y] = int32_t(W);
+            first[y] = vision::SaturateToInt(W);
             last[y] = -1;
             continue;
         }
         const void* l = memrchr(row, kWhite, size_t(W));
-        first[y] = int32_t(static_cast<const uint8_t*>(f) - row);
-        last[y] = int32_t(static_cast<const uint8_t*>(l) - row);
+        first[y] = vision::SaturateToInt(static_cast<const uint8_t*>(f) - row);
+        last[y] = vision::SaturateToInt(static_cast<const uint8_t*>(l) - row);
         if (yFirst == H) yFirst = y;
         yLast = y;
     }
@@ -210,8 +211,8 @@ void ScanWhiteBoundaryFast(const tagRECT& r, const uint8_t* image, int width, Bo
         pending.data(), fromBottom);
 
     const auto emit = [&](int64_t x, int64_t y) {
-        cur->x = int32_t(r.left + x);
-        cur->y = int32_t(r.top + y);
+        cur->x = vision::SaturateToInt(r.left + x);
+        cur->y = vision::SaturateToInt(r.top + y);
         ++cur;
     };
     for (int64_t x = 0; x < W; ++x)
@@ -234,7 +235,8 @@ void ScanEdgePass(int pass, const tagRECT& r, const uint8_t* im, int w, int thre
     const int64_t x0 = int64_t(r.left) + 1, x1 = int64_t(r.right) - 1;
     const int64_t y0 = int64_t(r.top) + 1, y1 = int64_t(r.bottom) - 1;
     if (x0 > x1 || y0 > y1) return;
-    const int left = int(x0), right = int(x1), top = int(y0), bottom = int(y1);
+    const int left = vision::SaturateToInt(x0), right = vision::SaturateToInt(x1), top = vision::SaturateToInt(y0),
+              bottom = vision::SaturateToInt(y1);
     auto strongY = [&](int x, int y) {
         return std::abs(GradY(im, w, x, y)) >= threshold && std::abs(GradY(im, w, x, y + 1)) >= threshold;
     };

@@ -51,7 +51,7 @@ void CopyAxesOut(const fendral::Axes& axes, DIAMETER_DATA_STRUCT* minAxis, DIAME
 
 int CopyRecordsOut(const std::vector<DIAMETER_DATA_STRUCT>& records, DIAMETER_DATA_STRUCT* out) {
     if (!records.empty()) std::memcpy(out, records.data(), records.size() * sizeof(DIAMETER_DATA_STRUCT));
-    return int(records.size());
+    return vision::SizeToInt(records.size());
 }
 
 }  // namespace

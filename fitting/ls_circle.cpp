@@ -18,6 +18,7 @@
 
 #include "boundary_scan.h"
 #include "numeric_utils.h"
+#include "real_to_int.h"
 
 namespace fendral {
 
@@ -27,11 +28,11 @@ constexpr double kNoBestYet = 1000000.0;
 // The fit of all points (expectedRadius 0), or of each pass's points on its
 // own with the candidate nearest expectedRadius.
 Circle FitBoundary(const Boundary& b, int expectedRadius) {
-    if (expectedRadius == 0) return FitCircleAlgebraic(b.points.data(), int(b.points.size()));
+    if (expectedRadius == 0) return FitCircleAlgebraic(b.points.data(), vision::SizeToInt(b.points.size()));
     Circle candidates[4];
     size_t from = 0;
     for (int k = 0; k < 4; ++k) {
-        candidates[k] = FitCircleAlgebraic(b.points.data() + from, int(b.passEnd[k] - from));
+        candidates[k] = FitCircleAlgebraic(b.points.data() + from, vision::SizeToInt(b.passEnd[k] - from));
         from = b.passEnd[k];
     }
     double best = kNoBestYet;

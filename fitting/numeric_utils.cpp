@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "quick_sort.h"
+#include "real_to_int.h"
 
 namespace fendral {
 
@@ -75,7 +76,7 @@ void ExchangeSort(double* v, int count, bool ascending) {
 }
 
 double MedianOf(std::vector<double>& values) {
-    const int c = int(values.size());
+    const int c = vision::SizeToInt(values.size());
     if (c >= 2) QuickSort(values.data(), 0, c - 1, true);
     if (c % 2 == 1) return values[size_t(c / 2)];
     return (values[size_t(c / 2 - 1)] + values[size_t(c / 2)]) / 2;

@@ -50,7 +50,7 @@ std::vector<DIAMETER_DATA_STRUCT> InnerRadiusProfile(const tagRECT& rect, double
         const double dx = cx - f.x, dy = cy - f.y;
         out.push_back({centre.x, centre.y, f.x, f.y, std::sqrt(dx * dx + dy * dy)});
     });
-    if (out.size() >= 2) QuickSort(out.data(), 0, int(out.size()) - 1, true);
+    if (out.size() >= 2) QuickSort(out.data(), 0, vision::SizeToInt(out.size()) - 1, true);
     return out;
 }
 

@@ -26,6 +26,7 @@
 #include "cpu_dispatch.h"
 #include "line_geometry.h"
 #include "numeric_utils.h"
+#include "real_to_int.h"
 
 namespace fendral {
 
@@ -203,7 +204,7 @@ int RejectOutlierCenters(std::vector<Centre>& c, double weight) {
     for (size_t j = 0; j < k; ++j)
         if (!(d[j] > threshold)) c[kept++] = c[j];  // a threshold that is NaN keeps all
     c.resize(kept);
-    return int(kept);
+    return vision::SizeToInt(kept);
 }
 
 RobustCircle RobustFitRect(const tagRECT& rect, const uint8_t* image, int width, const CircleParams& params) {
@@ -211,7 +212,7 @@ RobustCircle RobustFitRect(const tagRECT& rect, const uint8_t* image, int width,
     Boundary boundary;
     ScanWhiteBoundaryFast(rect, image, width, boundary);
     const std::vector<tagPOINT>& pts = boundary.points;
-    const int n = int(pts.size());
+    const int n = vision::SizeToInt(pts.size());
     if (n < kMinBoundaryPoints) return result;
 
     const int step = n / params.sampleDivisor;
@@ -221,7 +222,7 @@ RobustCircle RobustFitRect(const tagRECT& rect, const uint8_t* image, int width,
     const double yLo = rect.top + m * H, yHi = rect.bottom - m * H;
     std::vector<Centre> centres = CandidateCentres(
         pts.data(), n, step, [&](const Centre& c) { return xLo <= c.x && c.x <= xHi && yLo <= c.y && c.y <= yHi; });
-    if (int(centres.size()) < kMinCentres) return result;
+    if (vision::SizeToInt(centres.size()) < kMinCentres) return result;
     if (RejectOutlierCenters(centres, params.outlierWeight) < kMinCentres) return result;
 
     const Centre centre = MeanOf(centres);
@@ -236,7 +237,7 @@ RobustCircle RobustFitRect(const tagRECT& rect, const uint8_t* image, int width,
         const double r = Distance(p.x, p.y, centre.x, centre.y);
         if (rLo < r && r < rHi) radii.push_back(r);
     }
-    if (int(radii.size()) < kMinRadii) return result;
+    if (vision::SizeToInt(radii.size()) < kMinRadii) return result;
     result.radius = MedianBySelection(radii);  // the band keeps no NaN
     result.outcome = FitOutcome::kFitted;
     return result;
@@ -247,7 +248,7 @@ RobustCircle RobustFitPoints(const tagPOINT* pts, int count, double outlierWeigh
     if (count <= 0) return result;
     const int step = count / kPointListDivisor;
     std::vector<Centre> centres = CandidateCentres(pts, count, step, [](const Centre&) { return true; });
-    if (count < kMinCentres || int(centres.size()) < kMinCentres) return result;
+    if (count < kMinCentres || vision::SizeToInt(centres.size()) < kMinCentres) return result;
     if (RejectOutlierCenters(centres, outlierWeight) < kMinCentres) return result;
 
     const Centre centre = MeanOf(centres);

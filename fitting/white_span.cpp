@@ -8,12 +8,14 @@
 #include <cmath>
 #include <cstddef>
 
+#include "image_view.h"
+
 namespace fendral {
 
 WhiteSpan SampleWhiteSpan(double x1, double y1, double x2, double y2, double density, const uint8_t* image, int width) {
     WhiteSpan span;
     ForEachSample(x1, y1, x2, y2, density, [&](tagPOINT s) {
-        if (image[ptrdiff_t(s.y) * width + s.x] != 255) return;
+        if (vision::GrayView{image, width}.At(s.x, s.y) != 255) return;
         if (!span.found) span.first = s;
         span.last = s;
         span.found = true;

@@ -295,12 +295,35 @@ void CallFind(FuzzInput& in, uint8_t flags) {
     ExpectResults(handle, o);
 }
 
+// Ids 4 to 6 (located flag, profile length and steps, profile values) of a
+// type-2 object: each copies exactly what it says, sized from id 5's length.
+void CallInquireRun(int32_t handle, int32_t id, bool known, int32_t type, bool null1, bool null2) {
+    const bool type2 = known && type == 2;
+    double n = 0.0, steps[4] = {-1.0, -1.0, -1.0, -1.0};
+    if (type2) FUZZ_CHECK(VesmarInquire(handle, 5, &n, steps) == 1, "inquire 5 for the profile length");
+    FUZZ_CHECK(n >= 0.0 && n == double(size_t(n)) && n <= 1 << 16, "profile length %g", n);
+    for (double v : steps)
+        FUZZ_CHECK(v == -1.0 || (v >= 0.0 && v < n), "profile steps %g %g %g %g of %g", steps[0], steps[1], steps[2],
+                   steps[3], n);
+    int want = known ? 0 : -1;
+    if (type2 && !null1) want = id == 4 ? 1 : id == 5 ? !null2 : n > 0.0;
+    const size_t n1 = want == 1 ? (id == 6 ? size_t(n) * 8 : 8) : 0, n2 = want == 1 && id == 5 ? 32 : 0;
+    ExactBuffer o1(n1), o2(n2);
+    const int r = VesmarInquire(handle, id, null1 ? nullptr : o1.data(), null2 ? nullptr : o2.data());
+    FUZZ_CHECK(r == want, "inquiry %d on handle %d returned %d, expected %d", id, handle, r, want);
+    if (r != 1 || id != 4) return;
+    double located = -1.0;
+    std::memcpy(&located, o1.data(), 8);
+    FUZZ_CHECK(located == 0.0 || located == 1.0, "located flag %g", located);
+}
+
 void CallInquire(FuzzInput& in, uint8_t flags) {
     const int32_t handle = PickHandle(in);
-    const int32_t id = in.Int(4);
+    const int32_t id = in.Int(7);
     const bool null1 = (flags & 0x30) == 0x30, null2 = (flags & 0x30) == 0x20;
     auto it = g_objects.find(handle);
     const bool known = it != g_objects.end();
+    if (id >= 4 && id <= 6) return CallInquireRun(handle, id, known, known ? it->second.type : -1, null1, null2);
     int want = known ? 0 : -1;
     if (known && !null1) {
         const int32_t t = it->second.type;

@@ -36,12 +36,20 @@ class SegmentSampler {
             step_ = 1.0 / length;
         }
     }
-    int32_t Count() const { return count_; }
     // The sample at the current t; t then advances by one step.
     void Next(int64_t& x, int64_t& y) {
         x = vision::RoundHalfUpToInt(x1_ * (1.0 - t_) + x2_ * t_);
         y = vision::RoundHalfUpToInt(y1_ * (1.0 - t_) + y2_ * t_);
         t_ += step_;
+    }
+    // visit(x, y) for every sample, in order.
+    template <typename Visit>
+    void ForEach(Visit visit) {
+        for (int32_t i = 0; i < count_; ++i) {
+            int64_t x, y;
+            Next(x, y);
+            visit(x, y);
+        }
     }
 
   private:
@@ -121,17 +129,15 @@ int32_t CenterLineGradient(const uint8_t* image, tagPOINT p1, tagPOINT p2, int32
                            int32_t threshold, tagPOINT* points, int32_t direction) {
     const GrayView view{image, stride};
     const int64_t sense = Sense(direction);
-    SegmentSampler sampler(p1, p2);
     int32_t written = 0;
-    for (int32_t i = 0; i < sampler.Count(); ++i) {
-        int64_t x, y, j;
-        sampler.Next(x, y);
+    SegmentSampler(p1, p2).ForEach([&](int64_t x, int64_t y) {
+        int64_t j;
         const ScanLine line = LineThrough(view, direction, x, y);
-        if (!FirstGradientEdge(line, line.column ? y : x, sense, searchLength, threshold, j)) continue;
+        if (!FirstGradientEdge(line, line.column ? y : x, sense, searchLength, threshold, j)) return;
         const int64_t at = j + sense;
         points[written++] = line.column ? tagPOINT{vision::SaturateToInt(x), vision::SaturateToInt(at)}
                                         : tagPOINT{vision::SaturateToInt(at), vision::SaturateToInt(y)};
-    }
+    });
     return written;
 }
 
@@ -142,17 +148,15 @@ int32_t CenterLineCentroid(const uint8_t* image, tagPOINT p1, tagPOINT p2, int32
     const GrayView view{image, stride};
     const int64_t sense = Sense(direction);
     const int32_t h = halfWidth[direction];
-    SegmentSampler sampler(p1, p2);
     int32_t written = 0;
-    for (int32_t i = 0; i < sampler.Count(); ++i) {
-        int64_t x, y, j;
-        sampler.Next(x, y);
-        if (!GuardHolds(direction, x, y, searchLength, stride)) continue;
+    SegmentSampler(p1, p2).ForEach([&](int64_t x, int64_t y) {
+        int64_t j;
+        if (!GuardHolds(direction, x, y, searchLength, stride)) return;
         const ScanLine line = LineThrough(view, direction, x, y);
-        if (!FirstGradientEdge(line, line.column ? y : x, sense, searchLength, threshold, j)) continue;
-        if (!CentroidWindowInside(line, j, h)) continue;
+        if (!FirstGradientEdge(line, line.column ? y : x, sense, searchLength, threshold, j)) return;
+        if (!CentroidWindowInside(line, j, h)) return;
         emit(written++, line.column, x, y, GradientCentroid(line, j, h));
-    }
+    });
     return written;
 }
 
@@ -160,11 +164,8 @@ int32_t CenterLineBinary(const uint8_t* image, tagPOINT p1, tagPOINT p2, int32_t
                          int32_t threshold, tagPOINT* points, int32_t direction) {
     const GrayView view{image, stride};
     const int64_t sense = Sense(direction);
-    SegmentSampler sampler(p1, p2);
     int32_t written = 0;
-    for (int32_t i = 0; i < sampler.Count(); ++i) {
-        int64_t x, y;
-        sampler.Next(x, y);
+    SegmentSampler(p1, p2).ForEach([&](int64_t x, int64_t y) {
         const ScanLine line = LineThrough(view, direction, x, y);
         const int64_t c = line.column ? y : x;
         // Window c - B + 1 .. c + B - 1, entered from the end the scan starts at.
@@ -176,7 +177,7 @@ int32_t CenterLineBinary(const uint8_t* image, tagPOINT p1, tagPOINT p2, int32_t
                 break;
             }
         }
-    }
+    });
     return written;
 }
 

@@ -72,7 +72,7 @@ int32_t HorizMaxGradientEdgePoints(const uint8_t* image, const tagRECT& rect, in
                 row = j;
             }
         }
-        points[i] = tagPOINT{int32_t(x), vision::SaturateToInt(row)};
+        points[i] = tagPOINT{vision::SaturateToInt(x), vision::SaturateToInt(row)};
     }
     return i;
 }

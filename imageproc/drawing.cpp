@@ -36,7 +36,7 @@ void ForEachSegmentPoint(const tagPOINT& p1, const tagPOINT& p2, Draw draw) {
 }
 
 void DrawSegment(uint8_t* image, int stride, const tagPOINT& p1, const tagPOINT& p2, int value, bool dotted) {
-    const uint8_t v = uint8_t(value);
+    const uint8_t v = vision::LowByte(value);
     ForEachSegmentPoint(p1, p2, [&](int64_t k, int x, int y) {
         if (!dotted || k % 4 != 0) image[PixelOffset(x, y, stride)] = v;
     });
@@ -44,7 +44,7 @@ void DrawSegment(uint8_t* image, int stride, const tagPOINT& p1, const tagPOINT&
 
 void FillBoundary(uint8_t* image, int width, int height, int from, int to) {
     if (from < 0 || from > 255 || width <= 0 || height <= 0) return;
-    const uint8_t f = uint8_t(from), t = uint8_t(to);
+    const uint8_t f = vision::GrayInRange(from), t = vision::LowByte(to);
     auto at = [&](int x, int y) -> uint8_t& { return image[PixelOffset(x, y, width)]; };
     for (int x = 0; x < width; ++x)
         for (int y = 0; y < height && at(x, y) == f; ++y) at(x, y) = t;
@@ -62,7 +62,7 @@ void FillBoundary(uint8_t* image, int width, int height, int from, int to) {
 using namespace ranoke::filters;
 
 void RNK_MakeImageFromPoints(tagPOINT* points, unsigned char* image, int n, int stride, int value) {
-    const uint8_t v = uint8_t(value);
+    const uint8_t v = vision::LowByte(value);
     for (int i = 0; i < n; ++i) image[PixelOffset(points[i].x, points[i].y, stride)] = v;
 }
 

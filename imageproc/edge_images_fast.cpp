@@ -27,6 +27,7 @@
 #endif
 
 #include "edges_common.h"
+#include "real_to_int.h"
 #include "edges_kernels.h"
 
 namespace ranoke::edges {
@@ -190,12 +191,12 @@ void BinarizeAllFast(const uint8_t* src, uint8_t* dst, int32_t width, int32_t he
     if (mode != 0) {  // v >= threshold
         if (threshold <= 0) return void(std::memset(dst, 255, n));
         if (threshold > 255) return void(std::memset(dst, 0, n));
-        return Compare<true>(src, dst, n, uint8_t(threshold));
+        return Compare<true>(src, dst, n, vision::GrayInRange(threshold));
     }
     // v <= threshold
     if (threshold < 0) return void(std::memset(dst, 0, n));
     if (threshold >= 255) return void(std::memset(dst, 255, n));
-    Compare<false>(src, dst, n, uint8_t(threshold));
+    Compare<false>(src, dst, n, vision::GrayInRange(threshold));
 }
 
 }  // namespace ranoke::edges

@@ -39,7 +39,7 @@ ScanPlan Inset(const tagRECT& r, int32_t direction, int64_t lineInset, int64_t p
 // b = E(p), c = E(p + 1); p itself when all three are 0.
 int32_t ThreePointCentroid(int64_t p, int32_t a, int32_t b, int32_t c) {
     const int32_t m = a + b + c;
-    if (m == 0) return int32_t(p);
+    if (m == 0) return vision::SaturateToInt(p);
     const double wa = double(a) / m, wb = double(b) / m, wc = double(c) / m;
     return vision::RoundHalfUpToInt(double(p + 1) * wc + double(p - 1) * wa + double(p) * wb);
 }
@@ -58,7 +58,8 @@ int32_t ScanLines(const ScanPlan& plan, int32_t direction, tagPOINT* points, Mea
             const int64_t p = forward ? k : plan.posLast - (k - plan.posFirst);
             if (!passes(measure(q, p))) continue;
             const int32_t at = locate(q, p);
-            points[written++] = column ? tagPOINT{int32_t(q), at} : tagPOINT{at, int32_t(q)};
+            points[written++] =
+                column ? tagPOINT{vision::SaturateToInt(q), at} : tagPOINT{at, vision::SaturateToInt(q)};
             break;
         }
     }
@@ -97,7 +98,7 @@ int32_t BinaryEdgePoints(const uint8_t* image, const tagRECT& rect, int32_t stri
     return ScanLines(
         Inset(rect, direction, 0, 1), direction, points,
         [&](int64_t q, int64_t p) { return column ? g.At(q, p) : g.At(p, q); },
-        [threshold](int32_t v) { return v >= threshold; }, [](int64_t, int64_t p) { return int32_t(p); });
+        [threshold](int32_t v) { return v >= threshold; }, [](int64_t, int64_t p) { return vision::SaturateToInt(p); });
 }
 
 }  // namespace

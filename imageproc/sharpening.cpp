@@ -69,7 +69,7 @@ VISION_KERNEL_BODY void Sharpen1RowBody(const uint8_t* __restrict up, const uint
         int16_t v = int16_t(9 * mid[x] - ring);
         v = v < 0 ? int16_t(0) : v;
         v = v > 255 ? int16_t(255) : v;
-        out[x] = uint8_t(v);
+        out[x] = vision::GrayInRange(v);
     }
 }
 VISION_AVX2_OR_PORTABLE(void, Sharpen1Row,

@@ -88,7 +88,7 @@ void Weighted5x5(const uint8_t* src, uint8_t* dst, int width, int height) {
                 const uint8_t* row = src + PixelOffset(x, y + j, width);
                 for (int i = -2; i <= 2; ++i) v += kWeights5x5[j + 2][i + 2] * row[i];
             }
-            out[x] = uint8_t(Trunc(v * 0.00392156862745098 + 0.5));
+            out[x] = vision::GrayInRange(Trunc(v * 0.00392156862745098 + 0.5));
         }
     }
 }
@@ -123,10 +123,10 @@ VISION_KERNEL_BODY void DivideRoundedMeansBody(const int32_t* __restrict sums, u
     const float inverse = 1.0f / float(count);
     for (int64_t i = 0; i < n; ++i) {
         const int32_t x = sums[i] + half;
-        int32_t q = int32_t(float(x) * inverse);
+        int32_t q = vision::TruncInRange(float(x) * inverse);
         q -= (q * count > x) ? 1 : 0;
         q += ((q + 1) * count <= x) ? 1 : 0;
-        out[i] = uint8_t(q);
+        out[i] = vision::GrayInRange(q);
     }
 }
 VISION_AVX2_OR_PORTABLE(void, DivideRoundedMeans,
@@ -143,7 +143,8 @@ VISION_KERNEL_BODY void DivideRoundedMeansSmallBody(const int32_t* __restrict su
                                                     int32_t count) {
     const float halfCount = float(count) * 0.5f;
     const float inverse = 1.0f / float(count);
-    for (int64_t i = 0; i < n; ++i) out[i] = uint8_t(int32_t((float(sums[i]) + halfCount) * inverse));
+    for (int64_t i = 0; i < n; ++i)
+        out[i] = vision::GrayInRange(vision::TruncInRange((float(sums[i]) + halfCount) * inverse));
 }
 VISION_AVX2_OR_PORTABLE(void, DivideRoundedMeansSmall,
                         (const int32_t* __restrict sums, uint8_t* __restrict out, int64_t n, int32_t count),
@@ -260,10 +261,12 @@ VISION_AVX2_OR_PORTABLE(void, MedianRow,
 
 uint8_t RoundedMeanReference(int64_t sum, int64_t count) {
     const double mean = double(sum) / double(count);
-    return uint8_t(Trunc(mean + 0.5));
+    return vision::GrayInRange(Trunc(mean + 0.5));
 }
 
-uint8_t RoundedMean(int64_t sum, int64_t count) { return uint8_t((sum + (count - 1) / 2) / count); }
+uint8_t RoundedMean(int64_t sum, int64_t count) {
+    return vision::GrayInRange(vision::SaturateToInt((sum + (count - 1) / 2) / count));
+}
 
 void BoxMeanReference(const uint8_t* src, uint8_t* dst, int width, int height, int radius) {
     if (radius < 0) return;
@@ -308,9 +311,10 @@ void BoxMean(const uint8_t* src, uint8_t* dst, int width, int height, int radius
                           width);
         SlideRow(columns.data(), sums.data(), outWidth, side);
         if (count <= kMaxSingleProductCount)
-            DivideRoundedMeansSmall(sums.data(), dst + PixelOffset(r, y, width), outWidth, int32_t(count));
+            DivideRoundedMeansSmall(sums.data(), dst + PixelOffset(r, y, width), outWidth,
+                                    vision::SaturateToInt(count));
         else
-            DivideRoundedMeans(sums.data(), dst + PixelOffset(r, y, width), outWidth, int32_t(count));
+            DivideRoundedMeans(sums.data(), dst + PixelOffset(r, y, width), outWidth, vision::SaturateToInt(count));
     }
 }
 
@@ -325,7 +329,7 @@ void BinomialInteriorReference(const uint8_t* src, uint8_t* dst, int width, int 
         for (int x = 1; x < width - 1; ++x) {
             const int v =
                 n[x - 1] + n[x + 1] + s[x - 1] + s[x + 1] + 2 * (n[x] + c[x - 1] + c[x + 1] + s[x]) + 4 * c[x];
-            out[x] = uint8_t(Trunc(v * 0.0625 + 0.5));
+            out[x] = vision::GrayInRange(Trunc(v * 0.0625 + 0.5));
         }
     }
 }
@@ -371,7 +375,7 @@ void MedianInteriorReference(const uint8_t* src, uint8_t* dst, int width, int he
             int v[9];
             GatherNeighbourhood(src, width, x, y, v);
             QuickSort(v, 0, 8, true);
-            dst[PixelOffset(x, y, width)] = uint8_t(v[4]);
+            dst[PixelOffset(x, y, width)] = vision::GrayInRange(v[4]);
         }
     }
 }

@@ -1,6 +1,7 @@
 /*
- * binary_dilate_avx2.cpp - the AVX2 build of the row-wise binary dilation (binary_rows.h), run by
- * FastBinaryDilate when the processor has AVX2.
+ * binary_dilate_avx2.cpp - the AVX2 build of the row-wise binary dilation
+ * (binary_rows.h), run by FastBinaryDilate when the CPU-dispatch level allows
+ * AVX2.
  */
 // The block helpers of fast_blocks.h in their AVX2 build.
 #define DUVLIN_BLOCKS_AVX2 1

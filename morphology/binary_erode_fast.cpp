@@ -1,7 +1,7 @@
 /*
- * binary_erode_fast.cpp - the row-wise binary erosion (binary_rows.h): its baseline x86-64 build
- * (SSE2), and the choice between it and the AVX2 build of binary_erode_avx2.cpp by
- * the library's CPU-dispatch level.
+ * binary_erode_fast.cpp - the row-wise binary erosion (binary_rows.h): its
+ * baseline x86-64 build (SSE2), and the choice between it and the AVX2 build
+ * of binary_erode_avx2.cpp by the library's CPU-dispatch level.
  */
 #include "binary_rows.h"
 

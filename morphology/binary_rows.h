@@ -104,50 +104,45 @@ __attribute__((always_inline)) inline void BinaryErodeRows(const uint8_t* in, co
     const size_t rowLength = size_t(W) + size_t(kLanes);
     std::vector<uint8_t> memberRows(groups.size() * rowLength, 0);
     std::vector<const uint8_t*> sources, taps;
-    for (int32_t y = roi.top; y <= roi.bottom; ++y) {
-        const int32_t i = y - roi.top;
-        const uint8_t* b = base + Index(roi.left, y, stride);
-        uint8_t* o = out + Index(roi.left, y, stride);
-        if (i < f.ilo || i >= f.ihi) {
-            KeepBase(b, o, W);
-            continue;
-        }
-        taps.clear();
-        for (size_t g = 0; g < groups.size(); ++g) {
-            // u[x] = 0xFF where every row of the group is foreground at column x
-            sources.clear();
-            for (int32_t r : groups[g].rows) sources.push_back(in + Index(roi.left, y + r - f.oy, stride));
-            uint8_t* u = memberRows.data() + g * rowLength;
-            ByCount(
-                sources.size(), [&](auto n) __attribute__((always_inline)) {
-                    MatchRows<decltype(n)::value, true>(sources.data(), sources.size(), u, 0, W, fg, fgv);
-                });
-            for (int32_t c : groups[g].columns) taps.push_back(u + c - f.ox);
-        }
-        // an anchor at j is removed when it is foreground and some member
-        // position j + c - ox (in its row) is not
-        const uint8_t* src = in + Index(roi.left, y, stride);
-        KeepBase(b, o, f.jlo);
-        ByCount(
-            taps.size(), [&](auto n) __attribute__((always_inline)) {
-                const Pointers<decltype(n)::value> t(taps.data(), taps.size());
-                ForBlocks(
-                    f.jlo, f.jhi,
-                    [&](int32_t j) __attribute__((always_inline)) {
-                        Bytes fit = Load(t[0] + j);
-                        for (size_t k = 1; k < t.Count(); ++k) fit &= Load(t[k] + j);
-                        const Bytes erodes = Equal(Load(src + j), fgv) & ~fit;
-                        // with the background 0 the blend clears the eroded lanes
-                        Store(o + j, bg == 0 ? (Load(b + j) & ~erodes) : Blend(erodes, bgv, Load(b + j)));
-                    },
-                    [&](int32_t j) __attribute__((always_inline)) {
-                        uint8_t fit = 0xFF;
-                        for (size_t k = 0; k < t.Count(); ++k) fit &= t[k][j];
-                        o[j] = (src[j] == fg && !fit) ? bg : b[j];
+    ForRegionRows(
+        base, out, stride, roi, 0, f.ilo,
+        f.ihi, [&](int32_t y, int32_t, const uint8_t* b, uint8_t* o) __attribute__((always_inline)) {
+            taps.clear();
+            for (size_t g = 0; g < groups.size(); ++g) {
+                // u[x] = 0xFF where every row of the group is foreground at column x
+                sources.clear();
+                for (int32_t r : groups[g].rows) sources.push_back(in + Index(roi.left, y + r - f.oy, stride));
+                uint8_t* u = memberRows.data() + g * rowLength;
+                ByCount(
+                    sources.size(), [&](auto n) __attribute__((always_inline)) {
+                        MatchRows<decltype(n)::value, true>(sources.data(), sources.size(), u, 0, W, fg, fgv);
                     });
-            });
-        KeepBase(b + f.jhi, o + f.jhi, W - f.jhi);
-    }
+                for (int32_t c : groups[g].columns) taps.push_back(u + c - f.ox);
+            }
+            // an anchor at j is removed when it is foreground and some member
+            // position j + c - ox (in its row) is not
+            const uint8_t* src = in + Index(roi.left, y, stride);
+            KeepBase(b, o, f.jlo);
+            ByCount(
+                taps.size(), [&](auto n) __attribute__((always_inline)) {
+                    const Pointers<decltype(n)::value> t(taps.data(), taps.size());
+                    ForBlocks(
+                        f.jlo, f.jhi,
+                        [&](int32_t j) __attribute__((always_inline)) {
+                            Bytes fit = Load(t[0] + j);
+                            for (size_t k = 1; k < t.Count(); ++k) fit &= Load(t[k] + j);
+                            const Bytes erodes = Equal(Load(src + j), fgv) & ~fit;
+                            // with the background 0 the blend clears the eroded lanes
+                            Store(o + j, bg == 0 ? (Load(b + j) & ~erodes) : Blend(erodes, bgv, Load(b + j)));
+                        },
+                        [&](int32_t j) __attribute__((always_inline)) {
+                            uint8_t fit = 0xFF;
+                            for (size_t k = 0; k < t.Count(); ++k) fit &= t[k][j];
+                            o[j] = (src[j] == fg && !fit) ? bg : b[j];
+                        });
+                });
+            KeepBase(b + f.jhi, o + f.jhi, W - f.jhi);
+        });
 }
 
 // Erosion by an odd element whose members all lie in the columns ox - 1, ox
@@ -185,47 +180,42 @@ __attribute__((always_inline)) inline bool ErodeThreeColumns(const uint8_t* in, 
     const uint8_t fg = vision::GrayInRange(foreground), bg = vision::LowByte(background);
     const Bytes fgv = Splat(fg), bgv = Splat(bg);
     const uint8_t* rowPtr[64];
-    for (int32_t y = roi.top; y <= roi.bottom; ++y) {
-        const int32_t i = y - roi.top;
-        const uint8_t* b = base + Index(roi.left, y, stride);
-        uint8_t* o = out + Index(roi.left, y, stride);
-        if (i < f.ilo || i >= f.ihi) {
-            KeepBase(b, o, W);
-            continue;
-        }
-        for (int32_t k = 0; k < nRows; ++k) rowPtr[k] = in + Index(roi.left, y + memberRows[k] - f.oy, stride);
-        const uint8_t* src = in + Index(roi.left, y, stride);
-        KeepBase(b, o, f.jlo);
-        ByCount(
-            size_t(nRows), [&](auto n) __attribute__((always_inline)) {
-                const Pointers<decltype(n)::value> r(rowPtr, size_t(nRows));
-                // 0xFF where every member row is foreground at columns x .. x + 31
-                const auto column = [&](int32_t x) __attribute__((always_inline)) {
-                    Bytes acc = Equal(Load(r[0] + x), fgv);
-                    for (size_t k = 1; k < r.Count(); ++k) acc &= Equal(Load(r[k] + x), fgv);
-                    return acc;
-                };
-                const auto emit = [&](int32_t j, Bytes fit) __attribute__((always_inline)) {
-                    const Bytes erodes = Equal(Load(src + j), fgv) & ~fit;
-                    Store(o + j, bg == 0 ? (Load(b + j) & ~erodes) : Blend(erodes, bgv, Load(b + j)));
-                };
-                const int32_t lo = f.jlo, hi = f.jhi;  // hi <= W - 1: the block after j ends at j + 64 <= hi + 1
-                emit(lo, column(lo - 1) & column(lo) & column(lo + 1));
-                int32_t j = lo + kLanes;
-                Bytes prev = column(lo), cur = column(j);
-                for (; j + 2 * kLanes <= hi + 1; j += kLanes) {
-                    const Bytes next = column(j + kLanes);
-                    emit(j, LeftNeighbours(prev, cur) & cur & RightNeighbours(cur, next));
-                    prev = cur;
-                    cur = next;
-                }
-                for (; j < hi; j += kLanes) {
-                    const int32_t x = std::min(j, hi - kLanes);
-                    emit(x, column(x - 1) & column(x) & column(x + 1));
-                }
-            });
-        KeepBase(b + f.jhi, o + f.jhi, W - f.jhi);
-    }
+    ForRegionRows(
+        base, out, stride, roi, 0, f.ilo,
+        f.ihi, [&](int32_t y, int32_t, const uint8_t* b, uint8_t* o) __attribute__((always_inline)) {
+            for (int32_t k = 0; k < nRows; ++k) rowPtr[k] = in + Index(roi.left, y + memberRows[k] - f.oy, stride);
+            const uint8_t* src = in + Index(roi.left, y, stride);
+            KeepBase(b, o, f.jlo);
+            ByCount(
+                size_t(nRows), [&](auto n) __attribute__((always_inline)) {
+                    const Pointers<decltype(n)::value> r(rowPtr, size_t(nRows));
+                    // 0xFF where every member row is foreground at columns x .. x + 31
+                    const auto column = [&](int32_t x) __attribute__((always_inline)) {
+                        Bytes acc = Equal(Load(r[0] + x), fgv);
+                        for (size_t k = 1; k < r.Count(); ++k) acc &= Equal(Load(r[k] + x), fgv);
+                        return acc;
+                    };
+                    const auto emit = [&](int32_t j, Bytes fit) __attribute__((always_inline)) {
+                        const Bytes erodes = Equal(Load(src + j), fgv) & ~fit;
+                        Store(o + j, bg == 0 ? (Load(b + j) & ~erodes) : Blend(erodes, bgv, Load(b + j)));
+                    };
+                    const int32_t lo = f.jlo, hi = f.jhi;  // hi <= W - 1: the block after j ends at j + 64 <= hi + 1
+                    emit(lo, column(lo - 1) & column(lo) & column(lo + 1));
+                    int32_t j = lo + kLanes;
+                    Bytes prev = column(lo), cur = column(j);
+                    for (; j + 2 * kLanes <= hi + 1; j += kLanes) {
+                        const Bytes next = column(j + kLanes);
+                        emit(j, LeftNeighbours(prev, cur) & cur & RightNeighbours(cur, next));
+                        prev = cur;
+                        cur = next;
+                    }
+                    for (; j < hi; j += kLanes) {
+                        const int32_t x = std::min(j, hi - kLanes);
+                        emit(x, column(x - 1) & column(x) & column(x + 1));
+                    }
+                });
+            KeepBase(b + f.jhi, o + f.jhi, W - f.jhi);
+        });
     return true;
 }
 

@@ -304,6 +304,29 @@ inline void KeepBase(const uint8_t* base, uint8_t* out, int32_t n) {
 // KeepBase over every row of the region.
 void KeepRegion(const uint8_t* base, uint8_t* out, int32_t stride, const Region& roi);
 
+inline namespace DUVLIN_BLOCKS_BUILD {
+
+// row(y, i, b, o) for every row y of the region whose offset
+// i = y - roi.top - shift lies in [lo, hi), b and o being the region's part of
+// row y in base and out; every other row of the region keeps the base.
+template <typename Row>
+__attribute__((always_inline)) inline void ForRegionRows(const uint8_t* base, uint8_t* out, int32_t stride,
+                                                         const Region& roi, int32_t shift, int32_t lo, int32_t hi,
+                                                         Row row) {
+    for (int32_t y = roi.top; y <= roi.bottom; ++y) {
+        const int32_t i = y - roi.top - shift;
+        const uint8_t* b = base + Index(roi.left, y, stride);
+        uint8_t* o = out + Index(roi.left, y, stride);
+        if (i < lo || i >= hi) {
+            KeepBase(b, o, roi.Width());
+            continue;
+        }
+        row(y, i, b, o);
+    }
+}
+
+}  // namespace DUVLIN_BLOCKS_BUILD
+
 enum class Extreme { kMax, kMin };
 
 // The AVX2 builds of the kernels, each in a file of its own

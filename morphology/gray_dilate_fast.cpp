@@ -1,7 +1,7 @@
 /*
- * gray_dilate_fast.cpp - the row-wise grayscale dilation (gray_rows.h): its baseline x86-64 build
- * (SSE2), and the choice between it and the AVX2 build of gray_dilate_avx2.cpp by
- * the library's CPU-dispatch level.
+ * gray_dilate_fast.cpp - the row-wise grayscale dilation (gray_rows.h): its
+ * baseline x86-64 build (SSE2), and the choice between it and the AVX2 build
+ * of gray_dilate_avx2.cpp by the library's CPU-dispatch level.
  */
 #include "gray_rows.h"
 

@@ -1,6 +1,6 @@
 /*
- * gray_erode_avx2.cpp - the AVX2 build of the row-wise grayscale erosion (gray_rows.h), run by
- * FastGrayErode when the processor has AVX2.
+ * gray_erode_avx2.cpp - the AVX2 build of the row-wise grayscale erosion
+ * (gray_rows.h), run by FastGrayErode when the CPU-dispatch level allows AVX2.
  */
 // The block helpers of fast_blocks.h in their AVX2 build.
 #define DUVLIN_BLOCKS_AVX2 1

@@ -35,59 +35,55 @@ __attribute__((always_inline)) inline void UniformRows(const uint8_t* in, const 
     const AddClamped adjust(add);
     std::vector<uint8_t> columnRow(static_cast<size_t>(columns) + size_t(kLanes));
     std::vector<const uint8_t*> rows(static_cast<size_t>(se.height));
-    for (int32_t y = roi.top; y <= roi.bottom; ++y) {
-        const int32_t i = y - roi.top - hh;
-        const uint8_t* b = base + Index(roi.left, y, stride);
-        uint8_t* o = out + Index(roi.left, y, stride);
-        if (i < 0 || i >= nI) {
-            KeepBase(b, o, W);
-            continue;
-        }
-        // v[x] = max (min) of the window rows at column x
-        const uint8_t* first = in + Index(roi.left, roi.top + i, stride);
-        uint8_t* v = columnRow.data();
-        for (int32_t r = 0; r < se.height; ++r) rows[size_t(r)] = first + size_t(r) * size_t(stride);
-        ByCount(
-            rows.size(), [&](auto n) __attribute__((always_inline)) {
-                const Pointers<decltype(n)::value> p(rows.data(), rows.size());
-                ForBlocks(
-                    0, columns,
-                    [&](int32_t x) __attribute__((always_inline)) {
-                        Bytes acc = Load(p[0] + x);
-                        for (size_t k = 1; k < p.Count(); ++k)
-                            acc = isMax ? Max(acc, Load(p[k] + x)) : Min(acc, Load(p[k] + x));
-                        Store(v + x, acc);
-                    },
-                    [&](int32_t x) __attribute__((always_inline)) {
-                        uint8_t acc = p[0][x];
-                        for (size_t k = 1; k < p.Count(); ++k)
-                            acc = isMax ? std::max(acc, p[k][x]) : std::min(acc, p[k][x]);
-                        v[x] = acc;
-                    });
-            });
-        // each window: max (min) of its columns of v, then the value
-        KeepBase(b, o, hw);
-        uint8_t* oc = o + hw;
-        ByCount(
-            size_t(se.width), [&](auto n) __attribute__((always_inline)) {
-                constexpr int kN = decltype(n)::value;
-                const size_t count = kN > 0 ? size_t(kN) : size_t(se.width);
-                ForBlocks(
-                    0, nJ,
-                    [&](int32_t j) __attribute__((always_inline)) {
-                        Bytes h = Load(v + j);
-                        for (size_t c = 1; c < count; ++c)
-                            h = isMax ? Max(h, Load(v + j + c)) : Min(h, Load(v + j + c));
-                        Store(oc + j, adjust(h));
-                    },
-                    [&](int32_t j) __attribute__((always_inline)) {
-                        uint8_t h = v[j];
-                        for (size_t c = 1; c < count; ++c) h = isMax ? std::max(h, v[j + c]) : std::min(h, v[j + c]);
-                        oc[j] = uint8_t(std::clamp(int32_t(h) + add, 0, 255));
-                    });
-            });
-        KeepBase(b + hw + nJ, o + hw + nJ, W - hw - nJ);
-    }
+    ForRegionRows(
+        base, out, stride, roi, hh, 0,
+        nI, [&](int32_t, int32_t i, const uint8_t* b, uint8_t* o) __attribute__((always_inline)) {
+            // v[x] = max (min) of the window rows at column x
+            const uint8_t* first = in + Index(roi.left, roi.top + i, stride);
+            uint8_t* v = columnRow.data();
+            for (int32_t r = 0; r < se.height; ++r) rows[size_t(r)] = first + size_t(r) * size_t(stride);
+            ByCount(
+                rows.size(), [&](auto n) __attribute__((always_inline)) {
+                    const Pointers<decltype(n)::value> p(rows.data(), rows.size());
+                    ForBlocks(
+                        0, columns,
+                        [&](int32_t x) __attribute__((always_inline)) {
+                            Bytes acc = Load(p[0] + x);
+                            for (size_t k = 1; k < p.Count(); ++k)
+                                acc = isMax ? Max(acc, Load(p[k] + x)) : Min(acc, Load(p[k] + x));
+                            Store(v + x, acc);
+                        },
+                        [&](int32_t x) __attribute__((always_inline)) {
+                            uint8_t acc = p[0][x];
+                            for (size_t k = 1; k < p.Count(); ++k)
+                                acc = isMax ? std::max(acc, p[k][x]) : std::min(acc, p[k][x]);
+                            v[x] = acc;
+                        });
+                });
+            // each window: max (min) of its columns of v, then the value
+            KeepBase(b, o, hw);
+            uint8_t* oc = o + hw;
+            ByCount(
+                size_t(se.width), [&](auto n) __attribute__((always_inline)) {
+                    constexpr int kN = decltype(n)::value;
+                    const size_t count = kN > 0 ? size_t(kN) : size_t(se.width);
+                    ForBlocks(
+                        0, nJ,
+                        [&](int32_t j) __attribute__((always_inline)) {
+                            Bytes h = Load(v + j);
+                            for (size_t c = 1; c < count; ++c)
+                                h = isMax ? Max(h, Load(v + j + c)) : Min(h, Load(v + j + c));
+                            Store(oc + j, adjust(h));
+                        },
+                        [&](int32_t j) __attribute__((always_inline)) {
+                            uint8_t h = v[j];
+                            for (size_t c = 1; c < count; ++c)
+                                h = isMax ? std::max(h, v[j + c]) : std::min(h, v[j + c]);
+                            oc[j] = vision::GrayInRange(std::clamp(int32_t(h) + add, 0, 255));
+                        });
+                });
+            KeepBase(b + hw + nJ, o + hw + nJ, W - hw - nJ);
+        });
 }
 
 template <Extreme kind>
@@ -109,50 +105,47 @@ __attribute__((always_inline)) inline void GrayRows(const uint8_t* in, const uin
     }
     std::vector<uint8_t> columnRow(static_cast<size_t>(columns)), windowRow(static_cast<size_t>(nJ));
     std::vector<int16_t> accRow(static_cast<size_t>(nJ));
-    for (int32_t y = roi.top; y <= roi.bottom; ++y) {
-        const int32_t i = y - roi.top - hh;  // window row whose centre is row y
-        const uint8_t* b = base + Index(roi.left, y, stride);
-        uint8_t* o = out + Index(roi.left, y, stride);
-        if (i < 0 || i >= nI) {
-            KeepBase(b, o, W);
-            continue;
-        }
-        int16_t* __restrict acc = accRow.data();
-        std::fill(acc, acc + nJ, int16_t(isMax ? 0 : 255));
-        for (const ValueGroup& g : groups) {
-            uint8_t* __restrict v = columnRow.data();
-            std::memcpy(v, in + Index(roi.left, roi.top + i + g.rows[0], stride), size_t(columns));
-            for (size_t k = 1; k < g.rows.size(); ++k) {
-                const uint8_t* __restrict src = in + Index(roi.left, roi.top + i + g.rows[k], stride);
-                for (int32_t x = 0; x < columns; ++x) v[x] = isMax ? std::max(v[x], src[x]) : std::min(v[x], src[x]);
-            }
-            if (g.uniform) {
-                uint8_t* __restrict h = windowRow.data();
-                std::memcpy(h, v, size_t(nJ));
-                for (int32_t c = 1; c < se.width; ++c)
-                    for (int32_t j = 0; j < nJ; ++j) h[j] = isMax ? std::max(h[j], v[j + c]) : std::min(h[j], v[j + c]);
-                const int16_t e = g.values[0];
-                for (int32_t j = 0; j < nJ; ++j) {
-                    const int16_t s = isMax ? int16_t(h[j] + e) : int16_t(h[j] - e);
-                    acc[j] = isMax ? std::max(acc[j], s) : std::min(acc[j], s);
+    ForRegionRows(
+        base, out, stride, roi, hh, 0,
+        nI, [&](int32_t, int32_t i, const uint8_t* b, uint8_t* o) __attribute__((always_inline)) {
+            int16_t* __restrict acc = accRow.data();
+            std::fill(acc, acc + nJ, int16_t(isMax ? 0 : 255));
+            for (const ValueGroup& g : groups) {
+                uint8_t* __restrict v = columnRow.data();
+                std::memcpy(v, in + Index(roi.left, roi.top + i + g.rows[0], stride), size_t(columns));
+                for (size_t k = 1; k < g.rows.size(); ++k) {
+                    const uint8_t* __restrict src = in + Index(roi.left, roi.top + i + g.rows[k], stride);
+                    for (int32_t x = 0; x < columns; ++x)
+                        v[x] = isMax ? std::max(v[x], src[x]) : std::min(v[x], src[x]);
                 }
-            } else {
-                for (int32_t c = 0; c < se.width; ++c) {
-                    const int16_t e = g.values[size_t(c)];
-                    const uint8_t* __restrict s0 = v + c;
+                if (g.uniform) {
+                    uint8_t* __restrict h = windowRow.data();
+                    std::memcpy(h, v, size_t(nJ));
+                    for (int32_t c = 1; c < se.width; ++c)
+                        for (int32_t j = 0; j < nJ; ++j)
+                            h[j] = isMax ? std::max(h[j], v[j + c]) : std::min(h[j], v[j + c]);
+                    const int16_t e = g.values[0];
                     for (int32_t j = 0; j < nJ; ++j) {
-                        const int16_t s = isMax ? int16_t(s0[j] + e) : int16_t(s0[j] - e);
+                        const int16_t s = isMax ? int16_t(h[j] + e) : int16_t(h[j] - e);
                         acc[j] = isMax ? std::max(acc[j], s) : std::min(acc[j], s);
+                    }
+                } else {
+                    for (int32_t c = 0; c < se.width; ++c) {
+                        const int16_t e = g.values[size_t(c)];
+                        const uint8_t* __restrict s0 = v + c;
+                        for (int32_t j = 0; j < nJ; ++j) {
+                            const int16_t s = isMax ? int16_t(s0[j] + e) : int16_t(s0[j] - e);
+                            acc[j] = isMax ? std::max(acc[j], s) : std::min(acc[j], s);
+                        }
                     }
                 }
             }
-        }
-        KeepBase(b, o, hw);
-        uint8_t* __restrict oc = o + hw;
-        for (int32_t j = 0; j < nJ; ++j)
-            oc[j] = isMax ? uint8_t(std::min<int16_t>(acc[j], 255)) : uint8_t(std::max<int16_t>(acc[j], 0));
-        KeepBase(b + hw + nJ, o + hw + nJ, W - hw - nJ);
-    }
+            KeepBase(b, o, hw);
+            uint8_t* __restrict oc = o + hw;
+            for (int32_t j = 0; j < nJ; ++j)
+                oc[j] = vision::GrayInRange(isMax ? std::min<int16_t>(acc[j], 255) : std::max<int16_t>(acc[j], 0));
+            KeepBase(b + hw + nJ, o + hw + nJ, W - hw - nJ);
+        });
 }
 
 }  // namespace DUVLIN_BLOCKS_BUILD

@@ -5,6 +5,8 @@
  */
 #include "morph_state.h"
 
+#include "real_to_int.h"
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -22,7 +24,7 @@ MorphState g_state;
 int32_t ElementCount(int32_t columns, int32_t rows) {
     if (columns < 1 || rows < 1) return 0;
     const int64_t count = int64_t(columns) * int64_t(rows);
-    return count > INT32_MAX ? 0 : int32_t(count);
+    return count > INT32_MAX ? 0 : vision::SaturateToInt(count);
 }
 }  // namespace
 

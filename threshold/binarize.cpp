@@ -35,11 +35,11 @@ ByteRule MakeRule(int32_t threshold, int32_t invert) {
     if (invert == 0) {
         if (threshold <= 0) return {Rule::AllOn, 0};
         if (threshold > 255) return {Rule::AllOff, 0};
-        return {Rule::AtLeast, uint8_t(threshold)};
+        return {Rule::AtLeast, vision::GrayInRange(threshold)};
     }
     if (threshold < 0) return {Rule::AllOff, 0};
     if (threshold >= 255) return {Rule::AllOn, 0};
-    return {Rule::AtMost, uint8_t(threshold)};
+    return {Rule::AtMost, vision::GrayInRange(threshold)};
 }
 
 typedef uint8_t Bytes16 __attribute__((vector_size(16)));
@@ -118,14 +118,15 @@ void ApplyRun(const ByteRule& r, const uint8_t* s, uint8_t* d, size_t n, uint8_t
 void ApplyRegion(const uint8_t* source, uint8_t* target, const PixelRegion& region, const ByteRule& rule,
                  uint8_t mask) {
     if (region.Empty()) return;
-    const size_t n = size_t(region.x1 - region.x0);
-    if (region.x0 == 0 && region.x1 == region.stride) {
-        const int64_t start = int64_t(region.y0) * region.stride;
-        ApplyRun(rule, source + start, target + start, n * size_t(region.y1 - region.y0), mask);
+    const vision::PixelRect& r = region.rect;
+    const size_t n = size_t(r.Width());
+    if (region.WholeRows()) {
+        const int64_t start = int64_t(r.top) * region.stride;
+        ApplyRun(rule, source + start, target + start, n * size_t(r.Height()), mask);
         return;
     }
-    for (int32_t y = region.y0; y < region.y1; ++y) {
-        const int64_t row = int64_t(y) * region.stride + region.x0;
+    for (int32_t y = r.top; y <= r.bottom; ++y) {
+        const int64_t row = int64_t(y) * region.stride + r.left;
         ApplyRun(rule, source + row, target + row, n, mask);
     }
 }
@@ -137,9 +138,9 @@ uint8_t QuantizeMask(int32_t shift) { return QuantizePixel(0xFF, shift); }
 
 void BinarizeRegionReference(const uint8_t* source, uint8_t* target, const PixelRegion& region, int32_t threshold,
                              int32_t invert) {
-    for (int32_t y = region.y0; y < region.y1; ++y) {
+    for (int32_t y = region.rect.top; y <= region.rect.bottom; ++y) {
         const int64_t row = int64_t(y) * region.stride;
-        for (int32_t x = region.x0; x < region.x1; ++x)
+        for (int32_t x = region.rect.left; x <= region.rect.right; ++x)
             target[row + x] = BinarizePixel(source[row + x], threshold, invert);
     }
 }
@@ -151,9 +152,9 @@ void BinarizeRegion(const uint8_t* source, uint8_t* target, const PixelRegion& r
 
 void QuantizeBinarizeRegionReference(const uint8_t* source, uint8_t* target, const PixelRegion& region,
                                      int32_t threshold, int32_t invert, int32_t shift) {
-    for (int32_t y = region.y0; y < region.y1; ++y) {
+    for (int32_t y = region.rect.top; y <= region.rect.bottom; ++y) {
         const int64_t row = int64_t(y) * region.stride;
-        for (int32_t x = region.x0; x < region.x1; ++x) {
+        for (int32_t x = region.rect.left; x <= region.rect.right; ++x) {
             const uint8_t q = QuantizePixel(source[row + x], shift);
             target[row + x] = q;                                    // the coarsened value is written first ...
             target[row + x] = BinarizePixel(q, threshold, invert);  // ... then binarized

@@ -196,9 +196,9 @@ class Counter {
 
 void CountHistogramReference(const uint8_t* source, const PixelRegion& region, int64_t counts[256]) {
     for (int k = 0; k < 256; ++k) counts[k] = 0;
-    for (int32_t y = region.y0; y < region.y1; ++y) {
+    for (int32_t y = region.rect.top; y <= region.rect.bottom; ++y) {
         const uint8_t* row = source + int64_t(y) * region.stride;
-        for (int32_t x = region.x0; x < region.x1; ++x) counts[row[x]] += 1;
+        for (int32_t x = region.rect.left; x <= region.rect.right; ++x) counts[row[x]] += 1;
     }
 }
 
@@ -210,11 +210,12 @@ void CountHistogram(const uint8_t* source, const PixelRegion& region, int64_t co
         pairs.reset(new (std::nothrow) uint32_t[kPairCells]());
     Counter counter(counts, pairs.get(), std::min(flushEvery, kCountFlushInterval));
     if (region.Empty()) return;
-    const size_t n = size_t(region.x1 - region.x0);
-    if (region.x0 == 0 && region.x1 == region.stride) {
-        counter.Add(source + int64_t(region.y0) * region.stride, n * size_t(region.y1 - region.y0));
+    const size_t n = size_t(region.rect.Width());
+    if (region.WholeRows()) {
+        counter.Add(source + int64_t(region.rect.top) * region.stride, n * size_t(region.rect.Height()));
     } else {
-        for (int32_t y = region.y0; y < region.y1; ++y) counter.Add(source + int64_t(y) * region.stride + region.x0, n);
+        for (int32_t y = region.rect.top; y <= region.rect.bottom; ++y)
+            counter.Add(source + int64_t(y) * region.stride + region.rect.left, n);
     }
     counter.Flush();
 }

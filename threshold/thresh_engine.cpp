@@ -30,12 +30,7 @@ PixelRegion PixelRegion::Clip(int32_t width, int32_t height, int32_t left, int32
     PixelRegion r;
     r.stride = width;
     if (right == INT32_MIN || bottom == INT32_MIN) return r;  // nothing lies before them
-    const vision::PixelRect c = vision::ClipToImage(vision::PixelRect{left, top, right - 1, bottom - 1}, width, height);
-    if (c.Empty()) return r;  // also no image
-    r.x0 = c.left;
-    r.y0 = c.top;
-    r.x1 = c.right + 1;
-    r.y1 = c.bottom + 1;
+    r.rect = vision::ClipToImage(vision::PixelRect{left, top, right - 1, bottom - 1}, width, height);
     return r;
 }
 

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "image_view.h"
+
 namespace lumbro {
 
 // The engine's state: the parameters and what the last binarization recorded.
@@ -30,14 +32,17 @@ struct ThreshEngine {
     void RecordImage(const uint8_t* src, uint8_t* dst, int32_t w, int32_t h);
 };
 
-// A rectangle of pixels already clipped to the image: columns x0 .. x1 - 1,
-// rows y0 .. y1 - 1 of an image whose rows are `stride` bytes apart.
+// A rectangle of pixels already clipped to the image (the shared rectangle:
+// columns rect.left .. rect.right, rows rect.top .. rect.bottom, inclusive)
+// of an image whose rows are `stride` bytes apart.
 struct PixelRegion {
-    int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    vision::PixelRect rect;
     int32_t stride = 0;
 
-    bool Empty() const { return x1 <= x0 || y1 <= y0; }
-    int64_t PixelCount() const { return Empty() ? 0 : int64_t(x1 - x0) * (y1 - y0); }
+    bool Empty() const { return rect.Empty(); }
+    int64_t PixelCount() const { return rect.PixelCount(); }
+    // The region covers whole rows, which lie one after another in memory.
+    bool WholeRows() const { return rect.left == 0 && rect.Width() == stride; }
 
     // The region left .. right - 1, top .. bottom - 1 intersected with a
     // width x height image; empty when either size is <= 0.

@@ -148,7 +148,7 @@ bool SelectOtsu(const uint8_t* source, const PixelRegion& region, int32_t* thres
 // say); the repetition then ends as soon as a threshold comes round again, and
 // that repeated threshold is the result.
 int32_t IntermeansFromHistogram(const float h[256], int64_t graySum, int64_t count) {
-    int32_t t = int32_t(graySum / count);
+    int32_t t = vision::SaturateToInt(graySum / count);
     bool seen[256] = {};
     for (;;) {
         const int32_t previous = t;
@@ -200,9 +200,9 @@ bool SelectIntermeansReference(const uint8_t* source, const PixelRegion& region,
     float h[256];
     for (int k = 0; k < 256; ++k) h[k] = 0.0f;
     int64_t sum = 0;
-    for (int32_t y = region.y0; y < region.y1; ++y) {
+    for (int32_t y = region.rect.top; y <= region.rect.bottom; ++y) {
         const uint8_t* row = source + int64_t(y) * region.stride;
-        for (int32_t x = region.x0; x < region.x1; ++x) {
+        for (int32_t x = region.rect.left; x <= region.rect.right; ++x) {
             h[row[x]] += 1.0f;
             sum += row[x];
         }

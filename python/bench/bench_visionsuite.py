@@ -7,8 +7,10 @@ measured outside the tests.
 
 overhead: mean microseconds per call of the C++ call (cxx_call_time.cpp,
 compiled here against build/lib), the exact layer and the Python layer, on a
-small (64 x 48) and a 5-Mpx (2592 x 1944) band image. threads: a Ranoke
-filter (RNK_Smoothing5x5) on 8 distinct 5-Mpx images from 1 and 8 threads.
+small (64 x 48) and a 5-Mpx (2592 x 1944) band image. threads [NAME]: a
+Ranoke filter (RNK_Smoothing5x5 or NAME: a filter of src, width, height, or
+RNK_Rotate by 17 degrees, RNK_Sharpen4 by 1.5) on 8
+distinct 5-Mpx images from 1 and 8 threads.
 batch: measure_band over FRAMES (200) generated 5-Mpx PNG frames with 1, 2,
 4 and 8 local workers and LocalCluster workers.
 """
@@ -82,30 +84,33 @@ def overhead():
             print(f"| {name} | {label} | {c:.1f} | {e:.1f} (+{e - c:.1f}) | {p:.1f} (+{p - c:.1f}) |")
 
 
-def threads():
+def threads(name="RNK_Smoothing5x5"):
     w, h = SIZES["5 Mpx"]
+    fn = getattr(vs.ranoke, name)
+    extra = (17.0,) if name == "RNK_Rotate" else (1.5,) if name == "RNK_Sharpen4" else ()
     rng = np.random.default_rng(0)
     images = [rng.integers(0, 256, size=(h, w), dtype=np.uint8) for _ in range(8)]
-    rounds = 6
+    rounds = 6 if name == "RNK_Smoothing5x5" else 2
 
     def work(img):
         for _ in range(rounds):
-            vs.ranoke.RNK_Smoothing5x5(img, w, h)
+            fn(img, w, h, *extra)
 
     t0 = time.perf_counter()
     for img in images:
         work(img)
     one = time.perf_counter() - t0
     ts = [threading.Thread(target=work, args=(img,)) for img in images]
-    t0 = time.perf_counter()
+    t0, c0 = time.perf_counter(), os.times()
     for t in ts:
         t.start()
     for t in ts:
         t.join()
-    eight = time.perf_counter() - t0
+    eight, c1 = time.perf_counter() - t0, os.times()
+    busy = (c1.user + c1.system - c0.user - c0.system) / eight
     n = len(images) * rounds
-    print(f"RNK_Smoothing5x5, 5 Mpx, {n} calls: 1 thread {n / one:.1f} calls/s, 8 threads {n / eight:.1f} calls/s, "
-          f"scaling {one / eight:.2f}x")
+    print(f"{name}, 5 Mpx, {n} calls: 1 thread {n / one:.1f} calls/s, 8 threads {n / eight:.1f} calls/s, "
+          f"scaling {one / eight:.2f}x; the 8 threads kept {busy:.1f} cores busy")
 
 
 def batch(frames=200):
@@ -146,5 +151,5 @@ if __name__ == "__main__":
     if what == "batch":
         batch(int(sys.argv[2]) if len(sys.argv) > 2 else 200)
     else:
-        globals()[what]()
+        globals()[what](*sys.argv[2:])
     print(f"# load average {os.getloadavg()[0]:.1f} at the end")

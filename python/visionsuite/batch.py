@@ -121,7 +121,27 @@ def _as_result(value):
 
 
 def process_file(func_ref, path, params):
-    """The record of one file (what each worker runs)."""
+    """The record of one file (what each worker runs).
+
+    Parameters
+    ----------
+    func_ref : str
+        A visionsuite function name or "module:function".
+    path : str
+        The image file.
+    params : dict
+        Keyword arguments of the function.
+
+    Returns
+    -------
+    dict
+        ``path``, ``ok`` and ``result`` (a dict or None), or ``error``.
+
+    Examples
+    --------
+    >>> process_file("sobel", "/no/such/file.png", {})["ok"]
+    False
+    """
     import visionsuite
 
     try:
@@ -271,10 +291,14 @@ def run(func, paths, *, workers=None, client=None, progress=None, recursive=Fals
         Files and folders; folders give their image files in natural sort
         order (sub-folders too with `recursive`).
     workers : int, optional
-        Number of local worker processes (started fresh, "spawn").
+        Number of local worker processes (started fresh, "spawn"; as with
+        any spawned pool, a script that calls run() keeps its top-level
+        code under ``if __name__ == "__main__":``).
     client : distributed.Client, optional
         A Dask client: the files are spread over its cluster's workers.
-        Excludes `workers`.
+        Excludes `workers`. The scheduler itself reschedules the tasks of a
+        worker that dies (up to its ``distributed.scheduler.allowed-failures``);
+        a task it then gives up on is submitted once more.
     progress : bool, optional
         Show a progress bar (tqdm); None: only when standard error is a terminal.
     recursive : bool

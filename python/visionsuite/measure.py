@@ -49,7 +49,9 @@ def measure_band(image, roi, *, orientation="vertical", sampling="direct", edges
     -------
     Band or None
         The band (width, first, center, second lines, profile), or None when
-        the run did not locate it.
+        the run did not locate it. ``edges`` says how the edges were
+        measured: "whole" also when "subpixel" was asked for but the
+        refinement kept the whole-index steps.
 
     Raises
     ------
@@ -106,7 +108,13 @@ def measure_band(image, roi, *, orientation="vertical", sampling="direct", edges
     if n >= 1:
         profile = Profile(values=values, rising_step=int(steps[0]), falling_step=int(steps[1]),
                           rising_position=float(steps[2]), falling_position=float(steps[3]))
-    return Band(width=float(distance), first=lines[0], center=lines[1], second=lines[2], edges=edges,
+    # Where the sub-pixel refinement cannot place the two edges the library
+    # keeps the whole-index steps: the band was then measured in whole indices.
+    measured = edges
+    if profile is None or (profile.rising_position == profile.rising_step and
+                           profile.falling_position == profile.falling_step):
+        measured = "whole"
+    return Band(width=float(distance), first=lines[0], center=lines[1], second=lines[2], edges=measured,
                 profile=profile)
 
 

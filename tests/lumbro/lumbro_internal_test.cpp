@@ -29,32 +29,33 @@ TEST(LumbroKernels, TableBinarizationEqualsReference) {
     }
 }
 
-// The region is the requested one inside the image, bounds at the ends of
-// the 32-bit range included; anything empty is the empty region 0, 0, 0, 0.
+// The region is the requested one (right and bottom exclusive) inside the
+// image, bounds at the ends of the 32-bit range included; anything empty is
+// the empty rectangle.
 TEST(LumbroRegion, ClipKeepsThePartInsideTheImage) {
+    const vision::PixelRect none;
     struct Case {
         int32_t w, h, left, top, right, bottom;
-        int32_t x0, y0, x1, y1;
+        vision::PixelRect want;
     };
     const Case cases[] = {
-        {10, 8, 0, 0, 10, 8, 0, 0, 10, 8},
-        {10, 8, -5, -5, 3, 4, 0, 0, 3, 4},
-        {10, 8, 2, 3, 100, 100, 2, 3, 10, 8},
-        {10, 8, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, 0, 0, 10, 8},
-        {10, 8, 0, 0, INT32_MIN, 8, 0, 0, 0, 0},
-        {10, 8, 0, 0, 10, INT32_MIN, 0, 0, 0, 0},
-        {10, 8, INT32_MAX, 0, INT32_MAX, 8, 0, 0, 0, 0},
-        {10, 8, 4, 4, 4, 6, 0, 0, 0, 0},
-        {10, 8, 12, 0, 20, 8, 0, 0, 0, 0},
-        {0, 8, 0, 0, 10, 8, 0, 0, 0, 0},
-        {10, -1, 0, 0, 10, 8, 0, 0, 0, 0},
+        {10, 8, 0, 0, 10, 8, {0, 0, 9, 7}},
+        {10, 8, -5, -5, 3, 4, {0, 0, 2, 3}},
+        {10, 8, 2, 3, 100, 100, {2, 3, 9, 7}},
+        {10, 8, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, {0, 0, 9, 7}},
+        {10, 8, 0, 0, INT32_MIN, 8, none},
+        {10, 8, 0, 0, 10, INT32_MIN, none},
+        {10, 8, INT32_MAX, 0, INT32_MAX, 8, none},
+        {10, 8, 4, 4, 4, 6, none},
+        {10, 8, 12, 0, 20, 8, none},
+        {0, 8, 0, 0, 10, 8, none},
+        {10, -1, 0, 0, 10, 8, none},
     };
     for (const Case& c : cases) {
         const lumbro::PixelRegion r = lumbro::PixelRegion::Clip(c.w, c.h, c.left, c.top, c.right, c.bottom);
-        EXPECT_EQ(r.x0, c.x0) << c.left << "," << c.top << "," << c.right << "," << c.bottom;
-        EXPECT_EQ(r.y0, c.y0) << c.left << "," << c.top << "," << c.right << "," << c.bottom;
-        EXPECT_EQ(r.x1, c.x1) << c.left << "," << c.top << "," << c.right << "," << c.bottom;
-        EXPECT_EQ(r.y1, c.y1) << c.left << "," << c.top << "," << c.right << "," << c.bottom;
+        EXPECT_TRUE(r.rect == c.want) << c.left << "," << c.top << "," << c.right << "," << c.bottom << " gives "
+                                      << r.rect.left << "," << r.rect.top << "," << r.rect.right << ","
+                                      << r.rect.bottom;
         EXPECT_EQ(r.stride, c.w);
     }
 }
@@ -182,7 +183,8 @@ TEST(LumbroKernels, HistogramOfLargeRegionsEqualsReference) {
             int64_t fast[256], ref[256];
             lumbro::CountHistogram(img->data(), r, fast);
             lumbro::CountHistogramReference(img->data(), r, ref);
-            ASSERT_TRUE(std::equal(fast, fast + 256, ref)) << r.x0 << "," << r.y0 << " .. " << r.x1 << "," << r.y1;
+            ASSERT_TRUE(std::equal(fast, fast + 256, ref))
+                << r.rect.left << "," << r.rect.top << " .. " << r.rect.right << "," << r.rect.bottom;
         }
 }
 

@@ -160,12 +160,10 @@ def test_read_image_equals_visiontool_on_the_same_files(tmp_path):
         # A zoom by 1 x 1 writes the image as read.
         done = subprocess.run([visiontool, "filter", "--op", "zoom", "--factor", "1x1", path, out],
                               capture_output=True, text=True)
-        if done.returncode != 0 and "not supported" in done.stderr:
-            continue  # a format this visiontool does not read yet; the rules below still hold it
         assert done.returncode == 0, done.stderr
         assert np.array_equal(ours, np.asarray(Image.open(out))), name
         compared.append(name)
-    assert {"rgb.png", "rgba.png", "gray.pgm"} <= set(compared)
+    assert compared == list(files)
 
     def gray(colour):
         c = colour.astype(int)
@@ -178,6 +176,11 @@ def test_read_image_equals_visiontool_on_the_same_files(tmp_path):
     sixteen = np.asarray(files["gray16.png"]).astype(int)
     assert np.array_equal(vs.read_image(tmp_path / "gray16.png"), sixteen >> 8)
     assert np.array_equal(vs.read_image(tmp_path / "gray16.png", bits=12), np.minimum(sixteen >> 4, 255))
+    pages = [rgb[:, :, 0], rgb[:, :, 2]]
+    Image.fromarray(pages[0]).save(tmp_path / "pages.tif", save_all=True, append_images=[Image.fromarray(pages[1])])
+    assert np.array_equal(vs.read_image(tmp_path / "pages.tif", page=1), pages[1])
+    with pytest.raises(ValueError, match="page"):
+        vs.read_image(tmp_path / "pages.tif", page=2)
     with pytest.raises(ValueError):
         vs.read_image(tmp_path / "missing.png")
     with pytest.raises(TypeError, match="bits"):

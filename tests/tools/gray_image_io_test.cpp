@@ -138,6 +138,15 @@ TEST_F(GrayImageIo, ColourBecomesGrayByTheIntegerRule) {
         SCOPED_TRACE(name);
         EXPECT_EQ(ReadGray(dir / name).pixels, expected);
     }
+    // Each read says what it did.
+    const std::string gray = "colour to gray by (299 R + 587 G + 114 B + 500) / 1000";
+    const std::pair<const char*, std::string> said[] = {
+        {"c.png", gray}, {"p.png", "palette expanded; " + gray}, {"ca.png", "alpha dropped; " + gray}};
+    for (const auto& [name, text] : said) {
+        std::string conversion = "unset";
+        ReadGray(dir / name, {}, &conversion);
+        EXPECT_EQ(conversion, text) << name;
+    }
     // 16-bit colour: each sample reduced first, then weighted.
     Make(std::vector<uint16_t>{0xFF00, 0, 0}, 1, 1, 3).pngsave((dir / "c16.png").c_str());
     EXPECT_EQ(ReadGray(dir / "c16.png").pixels, std::vector<uint8_t>{76});
@@ -167,6 +176,12 @@ TEST_F(GrayImageIo, SixteenBitSamplesBySignificantBits) {
         }
     Make(std::vector<uint16_t>{0, 1, 7, 8, 15}, 5, 1, 1).pngsave((dir / "n.png").c_str());
     EXPECT_EQ(ReadGray(dir / "n.png", {4, 0}).pixels, (std::vector<uint8_t>{0, 17, 119, 136, 255}));
+    std::string conversion;
+    ReadGray(dir / "w.tif", {12, 0}, &conversion);
+    EXPECT_EQ(conversion, "16-bit samples with 12 significant bits to 8 bits by v >> 4");
+    Make(kRamp, 3, 2, 1).pngsave((dir / "plain.png").c_str());
+    ReadGray(dir / "plain.png", {}, &conversion);
+    EXPECT_EQ(conversion, "");
     EXPECT_EQ(ReadGray(dir / "n.png", {3, 0}).pixels, (std::vector<uint8_t>{0, 36, 255, 255, 255}));
     EXPECT_NE(ErrorOf([&] { ReadGray(dir / "n.png", {17, 0}); }).find("bits must be 1 to 16"), std::string::npos);
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <random>
 
@@ -200,8 +201,11 @@ TEST(VisiontoolBand, SubpixelWidthContrastProfileAndPlot) {
         // The table prints the width with three decimals.
         Result table = RunTool(dir, {"band", "soft.pgm", "--roi", "40,20,170,130"});
         char expected[32];
-        std::snprintf(expected, sizeof expected, "width         %.3f\n", j.at("width").get<double>());
-        EXPECT_NE(table.out.find(expected), std::string::npos) << table.out;
+        std::snprintf(expected, sizeof expected, " %.3f\n", j.at("width").get<double>());
+        const size_t row = table.out.find("\nwidth ");
+        ASSERT_NE(row, std::string::npos) << table.out;
+        EXPECT_EQ(table.out.find(expected, row), table.out.find('\n', row + 1) - std::strlen(expected) + 1)
+            << table.out;
         EXPECT_EQ(table.out.find("slope"), std::string::npos) << "slope and intercept are in JSON only";
     }
 }

@@ -152,6 +152,7 @@ TEST_F(VipsFiles, SixteenBitsPagesAndStandardInputAndOutput) {
         ASSERT_EQ(r.code, 0) << Message(r);
         EXPECT_EQ(r.out, "P5\n4 1\n255\n" + c.expected);
         EXPECT_NE(r.err.find("output_size"), std::string::npos) << "the record goes to standard error";
+        EXPECT_NE(r.err.find("visiontool: note: deep.tif: 16-bit samples with "), std::string::npos) << r.err;
     }
 
     vips::VImage pages = Image({1, 2, 3, 4, 5, 6}, 2, 3, false);

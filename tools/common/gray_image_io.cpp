@@ -235,8 +235,26 @@ void ToGray(const Sample* src, int bands, int bits, int pnm_max, GrayImage& out)
     }
 }
 
+// What the conversion to 8-bit gray did, in words.
+std::string Conversion(const VImage& image, int bits, int pnm_max) {
+    std::vector<std::string> steps;
+    if (image.get_typeof("palette-bit-depth")) steps.push_back("palette expanded");
+    if (image.format() == VIPS_FORMAT_USHORT) {
+        steps.push_back(bits > 8
+                            ? "16-bit samples with " + std::to_string(bits) + " significant bits to 8 bits by v >> " +
+                                  std::to_string(bits - 8)
+                            : "16-bit samples with " + std::to_string(bits) + " significant bits scaled to 0..255");
+    }
+    if (pnm_max > 0) steps.push_back("maxval " + std::to_string(pnm_max) + " scaled to 255");
+    if (image.bands() == 2 || image.bands() == 4) steps.push_back("alpha dropped");
+    if (image.bands() >= 3) steps.push_back("colour to gray by (299 R + 587 G + 114 B + 500) / 1000");
+    std::string text;
+    for (const std::string& s : steps) text += (text.empty() ? "" : "; ") + s;
+    return text;
+}
+
 GrayImage Read(const Input& in, const unsigned char* head, size_t head_size, const ReadOptions& options,
-               const std::string& pnm_problem = "") {
+               const std::string& pnm_problem, std::string* conversion) {
     if (options.bits < 1 || options.bits > 16) Refuse(in, "bits must be 1 to 16, not " + std::to_string(options.bits));
     if (options.page < 0) Refuse(in, "page must be 0 or more, not " + std::to_string(options.page));
     Format format = Sniff(head, head_size);
@@ -261,10 +279,12 @@ GrayImage Read(const Input& in, const unsigned char* head, size_t head_size, con
         out.height = image.height();
         out.pixels.resize(size_t(out.width) * size_t(out.height));
         int max = format == Format::kPnm && image.get_typeof("ppm-max-value") ? image.get_int("ppm-max-value") : 0;
+        if (image.format() != VIPS_FORMAT_UCHAR || max >= 255) max = 0;
         if (image.format() == VIPS_FORMAT_UCHAR)
-            ToGray(static_cast<const uint8_t*>(raw), image.bands(), options.bits, max < 255 ? max : 0, out);
+            ToGray(static_cast<const uint8_t*>(raw), image.bands(), options.bits, max, out);
         else
             ToGray(static_cast<const uint16_t*>(raw), image.bands(), options.bits, 0, out);
+        if (conversion) *conversion = Conversion(image, options.bits, max);
         g_free(raw);
         return out;
     } catch (const vips::VError& e) {
@@ -344,7 +364,13 @@ void Initialize(const char* argv0) {
     });
 }
 
-GrayImage ReadGray(const std::string& path, const ReadOptions& options) {
+GrayImage ReadGray(const std::string& path, const ReadOptions& options) { return ReadGray(path, options, nullptr); }
+
+GrayImage ReadGrayBuffer(const void* data, size_t size, const ReadOptions& options) {
+    return ReadGrayBuffer(data, size, options, nullptr);
+}
+
+GrayImage ReadGray(const std::string& path, const ReadOptions& options, std::string* conversion) {
     Input in;
     in.name = path;
     in.path = &path;
@@ -373,10 +399,10 @@ GrayImage ReadGray(const std::string& path, const ReadOptions& options) {
     if (n == 0) throw ImageError(path + ": empty file");
     std::string pnm;
     if (Sniff(head.data(), n) == Format::kPnm) pnm = PnmProblem(head.data(), n, size_t(st.st_size));
-    return Read(in, head.data(), n, options, pnm);
+    return Read(in, head.data(), n, options, pnm, conversion);
 }
 
-GrayImage ReadGrayBuffer(const void* data, size_t size, const ReadOptions& options) {
+GrayImage ReadGrayBuffer(const void* data, size_t size, const ReadOptions& options, std::string* conversion) {
     Input in;
     in.name = "image data";
     in.data = data;
@@ -385,7 +411,7 @@ GrayImage ReadGrayBuffer(const void* data, size_t size, const ReadOptions& optio
     const auto* bytes = static_cast<const unsigned char*>(data);
     std::string pnm;
     if (Sniff(bytes, size) == Format::kPnm) pnm = PnmProblem(bytes, size, size);
-    return Read(in, bytes, size, options, pnm);
+    return Read(in, bytes, size, options, pnm, conversion);
 }
 
 std::vector<uint8_t> EncodeGray(const GrayImage& image, const std::string& format) {

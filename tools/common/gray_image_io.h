@@ -73,6 +73,11 @@ void Initialize(const char* argv0);
 GrayImage ReadGray(const std::string& path, const ReadOptions& options = {});
 // The same from bytes in memory (standard input, for instance).
 GrayImage ReadGrayBuffer(const void* data, size_t size, const ReadOptions& options = {});
+// Both, also saying how the samples were turned into 8-bit gray: empty when
+// they were 8-bit gray already, else for instance "palette expanded; alpha
+// dropped; colour to gray by (299 R + 587 G + 114 B + 500) / 1000".
+GrayImage ReadGray(const std::string& path, const ReadOptions& options, std::string* conversion);
+GrayImage ReadGrayBuffer(const void* data, size_t size, const ReadOptions& options, std::string* conversion);
 
 // `format`: "png", "pgm", "tif" or "tiff" (any case); empty means by extension.
 void WriteGray(const std::string& path, const GrayImage& image, const std::string& format = "");

@@ -340,6 +340,8 @@ Worker Spawn() {
     for (char** e = environ; *e; ++e)
         if (std::strncmp(*e, "VISIONTOOL_WORKER=", 18) != 0) env_text.push_back(*e);
     env_text.push_back("VISIONTOOL_WORKER=1");
+    // Each worker is one stream of work: libvips needs no threads of its own there.
+    if (!std::getenv("VIPS_CONCURRENCY")) env_text.push_back("VIPS_CONCURRENCY=1");
     std::vector<char*> argv, envp;
     for (std::string& a : CommandLine()) argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -249,6 +249,7 @@ struct BandCommand {
         const std::string problem = CheckDegenerate(res);
         if (!problem.empty()) res.located = false;
         Outcome out{MakeRecord(in, r, res), problem.empty(), problem};
+        if (!problem.empty()) out.record["reason"] = problem;
         if (!profile.empty()) WriteProfileCsv(profile, res);
         if (!plot.empty())
             WriteBytes(plot, PlotProfilePng({"gray profile across the band: " + BaseName(in), res.profile, res.steps[0],

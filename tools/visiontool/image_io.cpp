@@ -8,8 +8,11 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <set>
 
+#include "output.h"
 #include "tool_error.h"
 
 namespace visiontool {
@@ -37,6 +40,14 @@ std::vector<uint8_t> ReadStandardInput() {
     }
 }
 
+// "visiontool: note: FILE: how it was turned into gray", once per kind of
+// conversion in a run (unless --quiet).
+void NoteConversion(const std::string& path, const std::string& conversion) {
+    static std::set<std::string> told;
+    if (conversion.empty() || !told.insert(conversion).second || Quiet()) return;
+    std::fprintf(stderr, "visiontool: note: %s: %s\n", path.c_str(), conversion.c_str());
+}
+
 }  // namespace
 
 ImageSettings& Settings() {
@@ -59,22 +70,24 @@ std::string OutputFormatOf(const std::string& path) {
 
 GrayImage ReadImage(const std::string& path) {
     vision_io::GrayImage in;
+    std::string conversion;
     try {
         if (path == "-") {
             std::vector<uint8_t> bytes = ReadStandardInput();
             try {
-                in = vision_io::ReadGrayBuffer(bytes.data(), bytes.size(), Settings().read);
+                in = vision_io::ReadGrayBuffer(bytes.data(), bytes.size(), Settings().read, &conversion);
             } catch (const vision_io::ImageError& e) {
                 std::string text = e.what();
                 if (text.rfind("image data", 0) == 0) text = "standard input" + text.substr(10);
                 throw ToolError(text, kExitFailure);
             }
         } else {
-            in = vision_io::ReadGray(path, Settings().read);
+            in = vision_io::ReadGray(path, Settings().read, &conversion);
         }
     } catch (const vision_io::ImageError& e) {
         throw ToolError(e.what(), kExitFailure);
     }
+    NoteConversion(path, conversion);
     GrayImage out;
     out.width = in.width;
     out.height = in.height;

@@ -36,17 +36,18 @@ const char* const kFooter =
     "most 8192 x 8192 pixels (the largest frame the band measurement takes). A palette is\n"
     "expanded and alpha dropped; 16-bit samples hold --bits N significant bits (default 16:\n"
     "the top 8 bits are kept; N > 8: v >> (N - 8), N <= 8: v * 255 / (2^N - 1)); colour\n"
-    "becomes gray = (299 R + 587 G + 114 B + 500) / 1000. Outputs are PNG, PGM or TIFF by\n"
-    "their extension, written to a temporary file and renamed; '-' is standard input or\n"
-    "output (--format png|pgm|tif for an output). Rectangles are --roi L,T,R,B: columns\n"
-    "L..R and rows T..B, R and B included (--rect is the same option).\n"
+    "becomes gray = (299 R + 587 G + 114 B + 500) / 1000. A note on standard error says\n"
+    "which of these an input needed. Outputs are PNG, PGM or TIFF by their extension,\n"
+    "written to a temporary file and renamed; '-' is standard input or output (--format\n"
+    "png|pgm|tif for an output). Rectangles are --roi L,T,R,B: columns L..R and rows T..B,\n"
+    "R and B included (--rect is the same option).\n"
     "Measurements print as a table, or as one JSON object per image with --json.\n"
     "Exit codes: 0 every input measured, 1 an input failed or nothing was found,\n"
     "2 bad command line or input.";
 
 void AddGlobalOptions(CLI::App& app, std::string& libdir) {
     app.add_option("--libdir", libdir, "folder holding the libraries lib<Name>.so")
-        ->check(CLI::ExistingDirectory)
+        ->check(CLI::Validator(CLI::ExistingDirectory).description(""))
         ->type_name("DIR");
     app.add_option("--bits", Settings().read.bits, "significant bits of 16-bit samples (1..16)")
         ->check(CLI::Range(1, 16))
@@ -56,7 +57,7 @@ void AddGlobalOptions(CLI::App& app, std::string& libdir) {
         ->check(CLI::Range(0, 1 << 20))
         ->type_name("N");
     app.add_option("--format", Settings().stdout_format, "format of an image written to standard output (-)")
-        ->check(CLI::IsMember({"png", "pgm", "tif"}))
+        ->check(CLI::IsMember({"png", "pgm", "tif"}).description(""))
         ->type_name("png|pgm|tif");
     app.add_flag("--quiet,-q", Quiet(), "no warnings, progress bar or counts on standard error");
     app.set_version_flag("--version", std::string("visiontool ") + VISIONTOOL_VERSION);

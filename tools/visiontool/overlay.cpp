@@ -95,10 +95,11 @@ void Overlay::Stroke(Colour c) {
     cairo_stroke(cr_);
 }
 
-void Overlay::Text(double x, double y, const std::string& text, Colour c) {
+void Overlay::Text(double x, double y, const std::string& text, Colour c, bool left_of) {
     if (text.empty() || !std::isfinite(x) || !std::isfinite(y)) return;
     cairo_text_extents_t ext;
     cairo_text_extents(cr_, text.c_str(), &ext);
+    if (left_of) x -= ext.x_advance + 8;
     // Kept inside the picture, on a dark backing so it reads on any gray.
     x = std::clamp(x, 1.0, std::max(1.0, width_ - ext.x_advance - 2.0));
     y = std::clamp(y, font_, std::max(font_, height_ - 3.0));
@@ -132,7 +133,8 @@ void Overlay::Line(double x0, double y0, double x1, double y1, Colour c, const L
     cairo_line_to(cr_, x1, y1);
     Stroke(c);
     AddLegend(label.legend, c);
-    Text((x0 + x1) / 2 + 4, (y0 + y1) / 2, label.value, c);
+    // Near its end: two lines through one point keep their labels apart.
+    Text(x0 + 0.92 * (x1 - x0) + 4, y0 + 0.92 * (y1 - y0), label.value, c, x1 < x0);
 }
 
 void Overlay::Circle(double cx, double cy, double radius, Colour c, const Label& label) {

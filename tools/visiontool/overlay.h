@@ -62,7 +62,8 @@ class Overlay {
 
   private:
     void Stroke(Colour c);
-    void Text(double x, double y, const std::string& text, Colour c);
+    // The text's left end at x, or its right end there with `left_of`.
+    void Text(double x, double y, const std::string& text, Colour c, bool left_of = false);
     void AddLegend(const std::string& name, Colour c);
     void DrawLegend();
 
