@@ -646,6 +646,11 @@ int RunMeasurements(const OutputOptions& output, const Measure& measure, const s
         // A single image: a refusal ends the run with its own code.
         Outcome o = measure(inputs.files[0], overlays[0]);
         PrintRecord(o.record, output);
+        if (!output.csv.empty()) {
+            CsvTable table;
+            table.Add(o.record);
+            table.Write(output.csv);
+        }
         if (!o.found && !Quiet())
             std::fprintf(stderr, "visiontool: %s: %s\n", inputs.files[0].c_str(), o.reason.c_str());
         return o.found ? kExitOk : kExitFailure;
