@@ -11,11 +11,14 @@
 #                    no limit
 #   FUZZ_LONG_SLICE  the longest single run, in seconds (3600)
 #   FUZZ_LONG_LEDGER the ledger (fuzz/campaign.tsv)
+#   FUZZ_LONG_MERGE_ROOM seconds kept before FUZZ_LONG_UNTIL for the
+#                    minimization (300)
 # Each run appends one line to the ledger: start (UTC), target, jobs,
 # seconds, executions, exec/s (the sum over the jobs), coverage (edges, the
 # highest of the jobs), corpus files and findings (files in the findings
 # folder). The corpus grows in <build dir>/corpus/<lib>/; at the end every
-# target that ran is minimized into fuzz/corpus/<lib>/ with -merge=1: the
+# target named whose corpus has grown there is minimized into
+# fuzz/corpus/<lib>/ with -merge=1: the
 # named seeds stay, the rest is what adds coverage, at most 1 000 files and
 # 4 MB (the largest inputs leave first). Exit status 1 on any finding.
 set -uo pipefail
@@ -27,6 +30,7 @@ goal=${FUZZ_LONG_GOAL:-10000000}
 jobs=${FUZZ_LONG_JOBS:-5}
 until_utc=${FUZZ_LONG_UNTIL:-}
 slice=${FUZZ_LONG_SLICE:-3600}
+merge_room=${FUZZ_LONG_MERGE_ROOM:-300}
 ledger=${FUZZ_LONG_LEDGER:-fuzz/campaign.tsv}
 max_files=1000
 max_bytes=$((4 * 1024 * 1024))
@@ -53,8 +57,9 @@ run_slice() {  # target seconds
   mkdir -p "$corpus" "$findings" "$work"
   if [ -d "fuzz/corpus/$lib" ]; then cp -n "fuzz/corpus/$lib"/* "$corpus"/ 2>/dev/null || true; fi
   rm -f "$work"/fuzz-*.log
-  local start bin
+  local start bin began
   start=$(date -u +%FT%TZ)
+  began=$(date -u +%s)
   bin=$(cd "$build/bin" && pwd)/$t
   local abs_corpus abs_findings
   abs_corpus=$(cd "$corpus" && pwd)
@@ -76,6 +81,8 @@ run_slice() {  # target seconds
   local units crashes
   units=$(ls "$corpus" | wc -l)
   crashes=$(ls "$findings" | wc -l)
+  # The seconds the run lasted (an interrupted run ends before its time).
+  seconds=$(( $(date -u +%s) - began ))
   printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$start" "$t" "$jobs" "$seconds" "$execs" "$rate" "$cov" "$units" \
     "$crashes" >> "$ledger"
   echo "   $t: executions=$execs exec/s=$rate coverage=$cov corpus=$units findings=$crashes" \
@@ -112,7 +119,6 @@ minimize() {
 }
 
 status=0
-ran=()
 for t in "${targets[@]}"; do
   [ -x "$build/bin/$t" ] || { echo "no $build/bin/$t" >&2; status=1; continue; }
   while :; do
@@ -127,13 +133,14 @@ for t in "${targets[@]}"; do
       seconds=300
     fi
     if [ "$deadline" -gt 0 ]; then
-      left=$((deadline - $(date -u +%s) - 120))  # room for the merge
+      left=$((deadline - $(date -u +%s) - merge_room))
       [ "$left" -lt "$seconds" ] && seconds=$left
     fi
     [ "$seconds" -ge 30 ] || { echo "== $t: no time left before $until_utc UTC"; break 2; }
-    ran+=("$t")
     run_slice "$t" "$seconds" || { status=1; break; }
   done
 done
-for t in $(printf '%s\n' "${ran[@]}" | sort -u); do minimize "$t" || status=1; done
+for t in "${targets[@]}"; do
+  [ -d "$build/corpus/${t#fuzz_}" ] && [ -x "$build/bin/$t" ] && { minimize "$t" || status=1; }
+done
 exit $status
