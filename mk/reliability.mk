@@ -83,7 +83,8 @@ build-pyasan/build.ninja: | deps
 python-asan: deps build-pyasan/build.ninja
 	cmake --build build-pyasan -j $(JOBS)
 	LD_PRELOAD="$$(gcc -print-file-name=libasan.so) $$(gcc -print-file-name=libstdc++.so)" ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
-	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 PYTHONPATH=build-pyasan/python \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 PYTHONPATH=build-pyasan/python VISION_BIN_DIR=build-pyasan/bin \
+	  VISION_LIB_DIR=$(CURDIR)/build-pyasan/lib \
 	  /usr/bin/python3 -m pytest $(PYASAN_PYTEST) $(PYASAN_TESTS)
 
 # The Release code (-O3) with debug information, every test program run under valgrind

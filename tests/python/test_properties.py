@@ -35,7 +35,8 @@ SETTINGS = settings(
     max_examples=EXAMPLES,
     deadline=None,
     database=None,
-    suppress_health_check=[HealthCheck.too_slow, HealthCheck.data_too_large, HealthCheck.filter_too_much],
+    suppress_health_check=[HealthCheck.too_slow, HealthCheck.data_too_large, HealthCheck.filter_too_much,
+                           HealthCheck.function_scoped_fixture],
 )
 
 ALLOWED = (TypeError, ValueError)
@@ -248,6 +249,24 @@ def test_python_layer_results_keep_the_image_shape(img, data):
 
 # ---- the exact layer ----
 
+LUMBRO_SETTABLE = (0, 1, 5, 6)  # threshold, invert, factor, shift
+
+
+@pytest.fixture
+def library_state():
+    """The parameters the exact layer may change, put back afterwards so that
+    other tests in the same process see the libraries as they were."""
+    fendral, lumbro = visionsuite.fendral, visionsuite.lumbro
+    params = fendral.FDV_CircleParmeterGet()
+    sigma = fendral.FDV_GetDiameterFilterSigma()
+    thresholds = {i: lumbro.GetThreshParam(i)[1] for i in LUMBRO_SETTABLE}
+    yield
+    fendral.FDV_CircleParmeterSet(params)
+    fendral.FDV_SetDiameterFilterSigma(sigma)
+    for i, value in thresholds.items():
+        lumbro.SetThreshParam(i, value)
+
+
 def _exports():
     for module in (visionsuite.vesmar, visionsuite.ranoke, visionsuite.fendral, visionsuite.duvlin,
                    visionsuite.lumbro):
@@ -326,7 +345,7 @@ WORK_LIMITS = {"factorX": 16, "factorY": 16, "stepX": 64, "stepY": 64, "radius":
 @pytest.mark.parametrize("name", sorted(EXPORTS))
 @SETTINGS
 @given(data=st.data())
-def test_exact_layer_raises_only_type_or_value_errors(name, data):
+def test_exact_layer_raises_only_type_or_value_errors(name, data, library_state):
     function = EXPORTS[name]
     args = []
     for pname, annotation, optional in _parameters(function):
@@ -361,6 +380,6 @@ CAST_CASES = [
 
 @pytest.mark.xfail(strict=True, raises=RuntimeError, reason="the binding lets pybind11's cast_error through")
 @pytest.mark.parametrize("name,args", CAST_CASES, ids=[f"{n}{a!r}" for n, a in CAST_CASES])
-def test_exact_layer_cast_failures_raise_type_error(name, args):
+def test_exact_layer_cast_failures_raise_type_error(name, args, library_state):
     with pytest.raises(TypeError, match=r"\w"):
         EXPORTS[name](*args)
