@@ -12,7 +12,10 @@
  * processor's conversion instruction gives) instead. TruncInRange is the bare
  * conversion for a value the caller has already clamped into the range
  * (loops of it vectorise), and the narrowing helpers name the integer
- * narrowings: SaturateToInt (64 to 32 bits), GrayInRange (to a byte) and LowByte.
+ * narrowings: SaturateToInt (64 to 32 bits), GrayInRange (to a byte), LowByte,
+ * and Int16InRange / Uint16InRange (to 16 bits, for a value the caller's
+ * arithmetic keeps inside the range). The in-range forms are bare casts, so
+ * they cost nothing in a vectorised loop.
  */
 #ifndef VISION_COMMON_REAL_TO_INT_H
 #define VISION_COMMON_REAL_TO_INT_H
@@ -51,9 +54,17 @@ inline int32_t TruncInRange(float v) { return static_cast<int32_t>(v); }
 // The low 8 bits of a value (a binary image's object or background value
 // given as a wider integer).
 inline uint8_t LowByte(int32_t v) { return static_cast<uint8_t>(uint32_t(v) & 0xFFu); }
+inline uint8_t LowByte(uint32_t v) { return static_cast<uint8_t>(v & 0xFFu); }
 
 // A value known to lie in 0 .. 255, as a gray value.
 inline uint8_t GrayInRange(int32_t v) { return static_cast<uint8_t>(v); }
+
+// A value known to lie in -32768 .. 32767 (a sum of a few gray values or
+// structuring-element heights), as an int16_t.
+inline int16_t Int16InRange(int32_t v) { return static_cast<int16_t>(v); }
+
+// A value known to lie in 0 .. 65535, as a uint16_t.
+inline uint16_t Uint16InRange(int32_t v) { return static_cast<uint16_t>(v); }
 
 // A count of elements as an int, saturated at INT32_MAX.
 inline int32_t SizeToInt(size_t n) { return n > size_t(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(n); }

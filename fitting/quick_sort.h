@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "fendral.h"
+#include "real_to_int.h"
 
 namespace fendral {
 
@@ -29,7 +30,7 @@ inline double SortKey(const DIAMETER_DATA_STRUCT& r) { return r.length; }
 // the far side (i < j), the parts both sorts continue with.
 template <typename T>
 inline void Partition(T* a, int lo, int hi, bool ascending, int& i, int& j) {
-    const double pivot = SortKey(a[static_cast<int>((int64_t(lo) + hi) / 2)]);
+    const double pivot = SortKey(a[vision::SaturateToInt((int64_t(lo) + hi) / 2)]);
     j = lo;
     i = hi;
     do {

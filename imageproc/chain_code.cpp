@@ -54,9 +54,9 @@ int TraceBoundary(const uint8_t* image, int width, const TraceArea& area, tagPOI
     // Sets bit d of the state byte of (x, y); true when it was set already.
     auto markSeen = [&](int x, int y, int d) {
         uint8_t& s = (*seen)[static_cast<size_t>((int64_t(y) - area.top) * areaWidth + (x - area.left))];
-        const uint8_t bit = uint8_t(1u << d);
+        const uint8_t bit = vision::LowByte(1u << d);
         const bool before = (s & bit) != 0;
-        s = uint8_t(s | bit);
+        s = vision::LowByte(s | bit);
         return before;
     };
 

@@ -18,6 +18,7 @@
  *     255: a memset); whole vectors are loaded before they are stored, so
  *     the operation runs in place. Cost O(pixels), memory bound.
  */
+#include <algorithm>
 #include <cstring>
 
 #include "cpu_dispatch.h"
@@ -175,9 +176,7 @@ void SobelImageFast(const uint8_t* src, uint8_t* dst, const tagRECT& rect, int32
                  int64_t(rect.right) - 2,
                  int64_t(rect.top) + 1,
                  int64_t(rect.bottom) - 2,
-                 int16_t(threshold < -1    ? -1
-                         : threshold > 255 ? 255
-                                           : threshold)};
+                 vision::Int16InRange(std::clamp(threshold, -1, 255))};
     if (job.x0 > job.x1 || job.y0 > job.y1) return;
 #if VISION_X86_VECTOR_FORMS
     if (UseAvx2()) return SobelRowsAvx2(job);

@@ -64,9 +64,9 @@ int64_t Sharpen1Kernel(const Neighbourhood& p, size_t) {
 VISION_KERNEL_BODY void Sharpen1RowBody(const uint8_t* __restrict up, const uint8_t* __restrict mid,
                                         const uint8_t* __restrict down, uint8_t* __restrict out, int64_t width) {
     for (int64_t x = 1; x < width - 1; ++x) {
-        const int16_t ring =
-            int16_t(up[x - 1] + up[x] + up[x + 1] + mid[x - 1] + mid[x + 1] + down[x - 1] + down[x] + down[x + 1]);
-        int16_t v = int16_t(9 * mid[x] - ring);
+        const int16_t ring = vision::Int16InRange(up[x - 1] + up[x] + up[x + 1] + mid[x - 1] + mid[x + 1] +
+                                                  down[x - 1] + down[x] + down[x + 1]);
+        int16_t v = vision::Int16InRange(9 * mid[x] - ring);
         v = v < 0 ? int16_t(0) : v;
         v = v > 255 ? int16_t(255) : v;
         out[x] = vision::GrayInRange(v);

@@ -339,7 +339,7 @@ namespace {
 // column[x] := n[x] + 2 c[x] + s[x], at most 4 * 255.
 VISION_KERNEL_BODY void BinomialColumnsBody(const uint8_t* __restrict n, const uint8_t* __restrict c,
                                             const uint8_t* __restrict s, uint16_t* __restrict column, int64_t width) {
-    for (int64_t x = 0; x < width; ++x) column[x] = uint16_t(n[x] + 2 * c[x] + s[x]);
+    for (int64_t x = 0; x < width; ++x) column[x] = vision::Uint16InRange(n[x] + 2 * c[x] + s[x]);
 }
 VISION_AVX2_OR_PORTABLE(void, BinomialColumns,
                         (const uint8_t* __restrict n, const uint8_t* __restrict c, const uint8_t* __restrict s,
@@ -350,7 +350,7 @@ VISION_AVX2_OR_PORTABLE(void, BinomialColumns,
 // integer weighted sum as the 3 x 3 form, at most 16 * 255.
 VISION_KERNEL_BODY void BinomialRowBody(const uint16_t* __restrict column, uint8_t* __restrict out, int64_t width) {
     for (int64_t x = 1; x < width - 1; ++x)
-        out[x] = uint8_t(uint16_t(column[x - 1] + 2 * column[x] + column[x + 1] + 8) >> 4);
+        out[x] = vision::GrayInRange(vision::Uint16InRange(column[x - 1] + 2 * column[x] + column[x + 1] + 8) >> 4);
 }
 VISION_AVX2_OR_PORTABLE(void, BinomialRow, (const uint16_t* __restrict column, uint8_t* __restrict out, int64_t width),
                         (column, out, width))

@@ -27,6 +27,7 @@
 #include <cstring>
 #include <vector>
 
+#include "real_to_int.h"
 #include "thinning.h"
 
 namespace ranoke::edges {
@@ -78,7 +79,7 @@ void ThinFast(uint8_t* src, uint8_t* dst, int64_t width, int64_t height, int64_t
         for (int k = 0; k < 2; ++k) {
             const bool* table = kTables.deletable[k];
             deleted.clear();
-            for (size_t i : queue[k]) state[i] &= uint8_t(~kQueued[k]);
+            for (size_t i : queue[k]) state[i] &= vision::LowByte(~kQueued[k]);
             if (first) {  // every object pixel of the scan
                 for (int64_t y = y0; y <= y1; ++y) {
                     const size_t row = size_t(y * w);

@@ -84,7 +84,8 @@ std::vector<ValueGroup> ValueGroups(const ElementView& se, int32_t lowest, int32
     std::vector<ValueGroup> groups;
     std::vector<int16_t> values(static_cast<size_t>(se.width));
     for (int32_t r = 0; r < se.height; ++r) {
-        for (int32_t c = 0; c < se.width; ++c) values[size_t(c)] = int16_t(std::clamp(se.At(r, c), lowest, highest));
+        for (int32_t c = 0; c < se.width; ++c)
+            values[size_t(c)] = vision::Int16InRange(std::clamp(se.At(r, c), lowest, highest));
         auto same = std::find_if(groups.begin(), groups.end(), [&](const ValueGroup& g) { return g.values == values; });
         if (same != groups.end()) {
             same->rows.push_back(r);

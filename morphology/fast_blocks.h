@@ -135,7 +135,7 @@ struct AddClamped {
                : e <= -255 ? kNone
                : e >= 0    ? kUp
                            : kDown),
-          k(Splat(uint8_t(e >= 0 ? std::min(e, 255) : std::min(-e, 255)))),
+          k(Splat(vision::GrayInRange(e >= 0 ? std::min(e, 255) : std::min(-e, 255)))),
           full(Splat(255)) {}
     __attribute__((always_inline)) Bytes operator()(Bytes h) const {
         switch (kind) {
@@ -284,7 +284,7 @@ __attribute__((always_inline)) inline void MatchRows(const uint8_t* const* rows,
             uint8_t acc = kAll ? 0xFF : 0;
             for (size_t k = 0; k < r.Count(); ++k) {
                 const uint8_t e = r[k][j] == fg ? 0xFF : 0;
-                acc = kAll ? uint8_t(acc & e) : uint8_t(acc | e);
+                acc = kAll ? vision::LowByte(acc & e) : vision::LowByte(acc | e);
             }
             dst[j] = acc;
         });

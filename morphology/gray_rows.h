@@ -109,7 +109,7 @@ __attribute__((always_inline)) inline void GrayRows(const uint8_t* in, const uin
         base, out, stride, roi, hh, 0,
         nI, [&](int32_t, int32_t i, const uint8_t* b, uint8_t* o) __attribute__((always_inline)) {
             int16_t* __restrict acc = accRow.data();
-            std::fill(acc, acc + nJ, int16_t(isMax ? 0 : 255));
+            std::fill(acc, acc + nJ, vision::Int16InRange(isMax ? 0 : 255));
             for (const ValueGroup& g : groups) {
                 uint8_t* __restrict v = columnRow.data();
                 std::memcpy(v, in + Index(roi.left, roi.top + i + g.rows[0], stride), size_t(columns));
@@ -126,7 +126,7 @@ __attribute__((always_inline)) inline void GrayRows(const uint8_t* in, const uin
                             h[j] = isMax ? std::max(h[j], v[j + c]) : std::min(h[j], v[j + c]);
                     const int16_t e = g.values[0];
                     for (int32_t j = 0; j < nJ; ++j) {
-                        const int16_t s = isMax ? int16_t(h[j] + e) : int16_t(h[j] - e);
+                        const int16_t s = vision::Int16InRange(isMax ? h[j] + e : h[j] - e);
                         acc[j] = isMax ? std::max(acc[j], s) : std::min(acc[j], s);
                     }
                 } else {
@@ -134,7 +134,7 @@ __attribute__((always_inline)) inline void GrayRows(const uint8_t* in, const uin
                         const int16_t e = g.values[size_t(c)];
                         const uint8_t* __restrict s0 = v + c;
                         for (int32_t j = 0; j < nJ; ++j) {
-                            const int16_t s = isMax ? int16_t(s0[j] + e) : int16_t(s0[j] - e);
+                            const int16_t s = vision::Int16InRange(isMax ? s0[j] + e : s0[j] - e);
                             acc[j] = isMax ? std::max(acc[j], s) : std::min(acc[j], s);
                         }
                     }

@@ -4,6 +4,8 @@
  */
 #include "set_operations.h"
 
+#include "real_to_int.h"
+
 #include <algorithm>
 #include <cstddef>
 
@@ -32,11 +34,11 @@ void Intersection(const uint8_t* a, const uint8_t* b, uint8_t* out, int32_t stri
 }
 
 void Complement(const uint8_t* a, uint8_t* out, int32_t stride, const Region& roi) {
-    ForEachPixel(stride, roi, [&](size_t i) { out[i] = uint8_t(255 - a[i]); });
+    ForEachPixel(stride, roi, [&](size_t i) { out[i] = vision::GrayInRange(255 - a[i]); });
 }
 
 void Difference(const uint8_t* x, const uint8_t* y, uint8_t* out, int32_t stride, const Region& roi) {
-    ForEachPixel(stride, roi, [&](size_t i) { out[i] = std::min(x[i], uint8_t(255 - y[i])); });
+    ForEachPixel(stride, roi, [&](size_t i) { out[i] = std::min(x[i], vision::GrayInRange(255 - y[i])); });
 }
 
 }  // namespace duvlin

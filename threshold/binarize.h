@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "real_to_int.h"
 #include "thresh_engine.h"
 
 namespace lumbro {
@@ -20,7 +21,7 @@ inline uint8_t BinarizePixel(int32_t g, int32_t threshold, int32_t invert) {
 // Method 3's coarsening: the low (shift mod 32) bits of g cleared, kept to 8 bits.
 inline uint8_t QuantizePixel(uint8_t g, int32_t shift) {
     const uint32_t s = uint32_t(shift) & 31u;
-    return uint8_t(((uint32_t(g) >> s) << s) & 0xFFu);
+    return vision::LowByte((uint32_t(g) >> s) << s);
 }
 
 // Binarizes the region of source into the same region of target (they may be
