@@ -49,7 +49,8 @@ struct TraceArea {
 template <bool Write>
 int TraceBoundary(const uint8_t* image, int width, const TraceArea& area, tagPOINT start, int* codes, tagPOINT* points,
                   int maxCount, int64_t stepLimit, std::vector<uint8_t>* seen) {
-    const uint8_t v = image[PixelOffset(start.x, start.y, width)];
+    const GrayView g{image, width};
+    const uint8_t v = g.At(start.x, start.y);
     const int64_t areaWidth = int64_t(area.right) - area.left + 1;
     // Sets bit d of the state byte of (x, y); true when it was set already.
     auto markSeen = [&](int x, int y, int d) {
@@ -73,7 +74,7 @@ int TraceBoundary(const uint8_t* image, int width, const TraceArea& area, tagPOI
             const int kk = j % 8;
             const int x = cx + kStepX[kk], y = cy + kStepY[kk];
             if (!area.Contains(x, y)) continue;  // outside the trace area: background
-            if (image[PixelOffset(x, y, width)] == v) {
+            if (g.At(x, y) == v) {
                 k = kk;
                 qx = x;
                 qy = y;
@@ -118,9 +119,10 @@ int TraceFromStart(const uint8_t* image, int width, const TraceArea& area, tagPO
 void ChainCode(const uint8_t* image, int width, int height, const tagRECT& rect, int* codes, tagPOINT* points,
                int* count, int maxCount) {
     tagPOINT candidates[kMaxCandidates];
+    const GrayView g{image, width, width, height};
     int found = 0;
     for (int64_t y = rect.top; y <= rect.bottom && found < kMaxCandidates; ++y) {
-        const uint8_t* row = image + PixelOffset(0, y, width);
+        const uint8_t* row = g.Row(y);
         for (int64_t x = rect.left; x <= rect.right; ++x) {
             if (row[x] == 255) {
                 candidates[found].x = vision::SaturateToInt(x);

@@ -37,15 +37,17 @@ void ForEachSegmentPoint(const tagPOINT& p1, const tagPOINT& p2, Draw draw) {
 
 void DrawSegment(uint8_t* image, int stride, const tagPOINT& p1, const tagPOINT& p2, int value, bool dotted) {
     const uint8_t v = vision::LowByte(value);
+    const GrayImage g{image, stride};
     ForEachSegmentPoint(p1, p2, [&](int64_t k, int x, int y) {
-        if (!dotted || k % 4 != 0) image[PixelOffset(x, y, stride)] = v;
+        if (!dotted || k % 4 != 0) g.At(x, y) = v;
     });
 }
 
 void FillBoundary(uint8_t* image, int width, int height, int from, int to) {
     if (from < 0 || from > 255 || width <= 0 || height <= 0) return;
     const uint8_t f = vision::GrayInRange(from), t = vision::LowByte(to);
-    auto at = [&](int x, int y) -> uint8_t& { return image[PixelOffset(x, y, width)]; };
+    const GrayImage g{image, width, width, height};
+    auto at = [&](int x, int y) -> uint8_t& { return g.At(x, y); };
     for (int x = 0; x < width; ++x)
         for (int y = 0; y < height && at(x, y) == f; ++y) at(x, y) = t;
     for (int x = 0; x < width; ++x)
@@ -63,7 +65,8 @@ using namespace ranoke::filters;
 
 void RNK_MakeImageFromPoints(tagPOINT* points, unsigned char* image, int n, int stride, int value) {
     const uint8_t v = vision::LowByte(value);
-    for (int i = 0; i < n; ++i) image[PixelOffset(points[i].x, points[i].y, stride)] = v;
+    const GrayImage g{image, stride};
+    for (int i = 0; i < n; ++i) g.At(points[i].x, points[i].y) = v;
 }
 
 void RNK_DisplayStraightLineOnImage(unsigned char* image, int stride, tagPOINT p1, tagPOINT p2, int value) {

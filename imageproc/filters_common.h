@@ -12,9 +12,13 @@
 #include <cstdint>
 
 #include "cpu_dispatch.h"
+#include "image_view.h"
 #include "real_to_int.h"
 
 namespace ranoke::filters {
+
+using vision::GrayImage;
+using vision::GrayView;
 
 // Byte offset of pixel (x, y) in an image with the given row stride.
 inline ptrdiff_t PixelOffset(int64_t x, int64_t y, int64_t stride) { return static_cast<ptrdiff_t>(y * stride + x); }

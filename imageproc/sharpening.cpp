@@ -44,11 +44,13 @@ struct Neighbourhood {
 // Writes kernel(neighbourhood), clamped, to every interior pixel.
 template <typename Kernel>
 void SharpenInterior(const uint8_t* src, uint8_t* dst, int width, int height, Kernel kernel) {
+    const GrayView source{src, width, width, height};
+    const GrayImage target{dst, width, width, height};
     for (int y = 1; y < height - 1; ++y) {
-        const uint8_t* up = src + PixelOffset(0, y - 1, width);
-        const uint8_t* mid = src + PixelOffset(0, y, width);
-        const uint8_t* down = src + PixelOffset(0, y + 1, width);
-        uint8_t* out = dst + PixelOffset(0, y, width);
+        const uint8_t* up = source.Row(y - 1);
+        const uint8_t* mid = source.Row(y);
+        const uint8_t* down = source.Row(y + 1);
+        uint8_t* out = target.Row(y);
         for (int x = 1; x < width - 1; ++x) {
             const Neighbourhood p{mid[x],    up[x],     down[x],     mid[x + 1], mid[x - 1],
                                   up[x + 1], up[x - 1], down[x + 1], down[x - 1]};
@@ -164,9 +166,10 @@ void Sharpen1InteriorReference(const uint8_t* src, uint8_t* dst, int width, int 
 }
 
 void Sharpen1Interior(const uint8_t* src, uint8_t* dst, int width, int height) {
+    const GrayView source{src, width, width, height};
+    const GrayImage target{dst, width, width, height};
     for (int y = 1; y < height - 1; ++y)
-        Sharpen1Row(src + PixelOffset(0, y - 1, width), src + PixelOffset(0, y, width),
-                    src + PixelOffset(0, y + 1, width), dst + PixelOffset(0, y, width), width);
+        Sharpen1Row(source.Row(y - 1), source.Row(y), source.Row(y + 1), target.Row(y), width);
 }
 
 void HistogramEqualizeReference(const uint8_t* src, uint8_t* dst, int width, int height) {

@@ -34,8 +34,9 @@ namespace {
 
 // Adds 1 to counts[x - left] (columns) or counts[y - top] (rows) for every 255 pixel.
 void Project(const uint8_t* image, int* counts, const tagRECT& rect, int stride, bool columns) {
+    const GrayView g{image, stride};
     for (int64_t y = rect.top; y <= rect.bottom; ++y) {
-        const uint8_t* row = image + PixelOffset(0, y, stride);
+        const uint8_t* row = g.Row(y);
         for (int64_t x = rect.left; x <= rect.right; ++x)
             if (row[x] == 255) ++counts[columns ? x - rect.left : y - rect.top];
     }
@@ -43,9 +44,10 @@ void Project(const uint8_t* image, int* counts, const tagRECT& rect, int stride,
 
 int CountValue(const uint8_t* image, int stride, const tagRECT& rect, int value) {
     if (value < 0 || value > 255) return 0;
+    const GrayView g{image, stride};
     int count = 0;
     for (int64_t y = rect.top; y <= rect.bottom; ++y) {
-        const uint8_t* row = image + PixelOffset(0, y, stride);
+        const uint8_t* row = g.Row(y);
         for (int64_t x = rect.left; x <= rect.right; ++x)
             if (row[x] == value) ++count;
     }

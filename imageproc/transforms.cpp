@@ -53,18 +53,21 @@ bool ZoomApplies(int width, int height, int factorX, int factorY) {
 // Each output row holds width / stepX samples, whatever the remainder.
 void ZoomOut(const uint8_t* src, int width, int height, uint8_t* dst, int stepX, int stepY) {
     const int64_t outWidth = width / stepX;
+    const GrayView source{src, width, width, height};
+    const GrayImage target{dst, outWidth};
     int64_t k = 0;
     for (int64_t y = 0; y < height; y += stepY, ++k) {
-        const uint8_t* row = src + PixelOffset(0, y, width);
-        uint8_t* out = dst + PixelOffset(0, k, outWidth);
+        const uint8_t* row = source.Row(y);
+        uint8_t* out = target.Row(k);
         for (int64_t m = 0; m < outWidth; ++m) out[m] = row[m * stepX];
     }
 }
 
 // Copies blockHeight rows of blockWidth bytes from (x, y) on; the block lies inside the image.
 void CopyImageBlock(const uint8_t* src, int width, uint8_t* dst, int x, int y, int blockWidth, int blockHeight) {
-    for (int64_t r = 0; r < blockHeight; ++r)
-        std::memcpy(dst + PixelOffset(0, r, blockWidth), src + PixelOffset(x, y + r, width), size_t(blockWidth));
+    const GrayView source{src, width};
+    const GrayImage block{dst, blockWidth, blockWidth, blockHeight};
+    for (int64_t r = 0; r < blockHeight; ++r) std::memcpy(block.Row(r), &source.At(x, y + r), size_t(blockWidth));
 }
 
 }  // namespace
@@ -73,13 +76,15 @@ void ZoomBilinearReference(const uint8_t* src, int width, int height, uint8_t* d
     if (!ZoomApplies(width, height, factorX, factorY)) return;
     const std::vector<double> gx = WeightTable(factorX), gy = WeightTable(factorY);
     const int64_t outWidth = int64_t(width) * factorX;
+    const GrayView source{src, width, width, height};
+    const GrayImage target{dst, outWidth};
     for (int y = 0; y <= height - 2; ++y) {
         for (int x = 0; x <= width - 2; ++x) {
-            const int a = src[PixelOffset(x, y, width)], b = src[PixelOffset(x + 1, y, width)];
-            const int c = src[PixelOffset(x, y + 1, width)], d = src[PixelOffset(x + 1, y + 1, width)];
+            const int a = source.At(x, y), b = source.At(x + 1, y);
+            const int c = source.At(x, y + 1), d = source.At(x + 1, y + 1);
             for (int i = 0; i < 2 * factorY; ++i)
                 for (int j = 0; j < 2 * factorX; ++j)
-                    dst[PixelOffset(int64_t(x) * factorX + j, int64_t(y) * factorY + i, outWidth)] =
+                    target.At(int64_t(x) * factorX + j, int64_t(y) * factorY + i) =
                         Interpolate(gx[size_t(j)], gy[size_t(i)], a, b, c, d);
         }
     }
@@ -90,8 +95,10 @@ void RotateReference(const uint8_t* src, uint8_t* dst, int width, int height, do
     const double cosT = std::cos(theta), sinT = std::sin(theta);
     const double cx = (width + 1) * 0.5, cy = (height + 1) * 0.5;
     const double maxX = width - 1, maxY = height - 1;
+    const GrayView source{src, width, width, height};
+    const GrayImage target{dst, width, width, height};
     for (int y = 0; y < height; ++y) {
-        uint8_t* out = dst + PixelOffset(0, y, width);
+        uint8_t* out = target.Row(y);
         for (int x = 0; x < width; ++x) {
             const double sx = (x - cx) * cosT - (y - cy) * sinT + cx;
             const double sy = (x - cx) * sinT + (y - cy) * cosT + cy;
@@ -105,10 +112,10 @@ void RotateReference(const uint8_t* src, uint8_t* dst, int width, int height, do
             const double fx = sx - ix, fy = sy - iy;
             const bool right = ix + 1 < width, below = iy + 1 < height;
             // A neighbour beyond the last column or row has weight 0 and is not read.
-            const int p00 = src[PixelOffset(ix, iy, width)];
-            const int p01 = below ? src[PixelOffset(ix, iy + 1, width)] : 0;
-            const int p10 = right ? src[PixelOffset(ix + 1, iy, width)] : 0;
-            const int p11 = right && below ? src[PixelOffset(ix + 1, iy + 1, width)] : 0;
+            const int p00 = source.At(ix, iy);
+            const int p01 = below ? source.At(ix, iy + 1) : 0;
+            const int p10 = right ? source.At(ix + 1, iy) : 0;
+            const int p11 = right && below ? source.At(ix + 1, iy + 1) : 0;
             out[x] = vision::GrayInRange(
                 Trunc(((1 - fy) * p00 + fy * p01) * (1 - fx) + ((1 - fy) * p10 + fy * p11) * fx + 0.5));
         }
@@ -238,10 +245,11 @@ void Rotate(const uint8_t* src, uint8_t* dst, int width, int height, double degr
         colCos[size_t(x)] = (x - cx) * cosT;
         colSin[size_t(x)] = (x - cx) * sinT;
     }
+    const GrayImage target{dst, width, width, height};
     if (width < 2 || int64_t(width) * height > INT32_MAX) {
         for (int y = 0; y < height; ++y)
             RotateRowScalar(src, width, height, colCos.data(), colSin.data(), (y - cy) * sinT, (y - cy) * cosT, cx, cy,
-                            dst + PixelOffset(0, y, width));
+                            target.Row(y));
         return;
     }
     // Along a row both sample coordinates are monotonic in x: each is the
@@ -282,7 +290,7 @@ void Rotate(const uint8_t* src, uint8_t* dst, int width, int height, double degr
         narrow([&](int x) { return sx(x) <= maxX; });
         narrow([&](int x) { return sy(x) >= 0; });
         narrow([&](int x) { return sy(x) <= maxY; });
-        uint8_t* out = dst + PixelOffset(0, y, width);
+        uint8_t* out = target.Row(y);
         if (first > last) {
             std::memset(out, 0, size_t(width));
             continue;
@@ -302,12 +310,14 @@ void ZoomBilinear(const uint8_t* src, int width, int height, uint8_t* dst, int f
     const std::vector<double> gx = WeightTable(factorX), gy = WeightTable(factorY);
     const int64_t outWidth = int64_t(width) * factorX;
     const int64_t outHeight = int64_t(height) * factorY;
+    const GrayView source{src, width, width, height};
+    const GrayImage target{dst, outWidth};
     for (int64_t oy = 0; oy < outHeight; ++oy) {
         const int64_t cy = std::min<int64_t>(oy / factorY, height - 2);
         const double wy = gy[size_t(oy - cy * factorY)];
-        const uint8_t* top = src + PixelOffset(0, cy, width);
-        const uint8_t* bottom = top + width;
-        uint8_t* out = dst + PixelOffset(0, oy, outWidth);
+        const uint8_t* top = source.Row(cy);
+        const uint8_t* bottom = source.Row(cy + 1);
+        uint8_t* out = target.Row(oy);
         for (int64_t ox = 0; ox < outWidth; ++ox) {
             const int64_t cx = std::min<int64_t>(ox / factorX, width - 2);
             out[ox] = Interpolate(gx[size_t(ox - cx * factorX)], wy, top[cx], top[cx + 1], bottom[cx], bottom[cx + 1]);
