@@ -1,7 +1,7 @@
 /*
  * filters_common.h - what the filter, transform, statistics and drawing
- * operators of Ranoke share: byte offsets of pixels (formed in 64 bits, so
- * large images never overflow the index), clamping to a gray value, the
+ * operators of Ranoke share: the common image view (pixel offsets formed in
+ * 64 bits, so large images never overflow the index), clamping to a gray value, the
  * library's real-to-integer conversion, and the CPU-dispatch kit by which a
  * hot kernel runs in an AVX2 form or a portable one (VISION_AVX2_OR_PORTABLE).
  */
@@ -19,9 +19,6 @@ namespace ranoke::filters {
 
 using vision::GrayImage;
 using vision::GrayView;
-
-// Byte offset of pixel (x, y) in an image with the given row stride.
-inline ptrdiff_t PixelOffset(int64_t x, int64_t y, int64_t stride) { return static_cast<ptrdiff_t>(y * stride + x); }
 
 // Number of pixels of a width x height image, 0 for a non-positive size.
 inline size_t PixelCount(int width, int height) {

@@ -57,19 +57,21 @@ void CopyImage(const uint8_t* src, uint8_t* dst, int width, int height) {
 // `rep movsb` runs several times slower when dst lies a few bytes past src in
 // its 4 KiB page.
 void CopyFrame(const uint8_t* src, uint8_t* dst, int width, int height, int border) {
+    const GrayView source{src, width, width, height};
+    const GrayImage target{dst, width, width, height};
     if (width <= 2 * border || height <= 2 * border) {
         CopyImage(src, dst, width, height);
         return;
     }
     const size_t rows = size_t(border) * size_t(width);
     std::memcpy(dst, src, rows);
-    const ptrdiff_t bottom = PixelOffset(0, height - border, width);
-    std::memcpy(dst + bottom, src + bottom, rows);
+    std::memcpy(target.Row(height - border), source.Row(height - border), rows);
     for (int y = border; y < height - border; ++y) {
-        const ptrdiff_t row = PixelOffset(0, y, width);
+        const uint8_t* in = source.Row(y);
+        uint8_t* out = target.Row(y);
         for (int x = 0; x < border; ++x) {
-            dst[row + x] = src[row + x];
-            dst[row + width - 1 - x] = src[row + width - 1 - x];
+            out[x] = in[x];
+            out[width - 1 - x] = in[width - 1 - x];
         }
     }
 }
@@ -79,13 +81,15 @@ constexpr int kWeights5x5[5][5] = {
 };
 
 void Weighted5x5(const uint8_t* src, uint8_t* dst, int width, int height) {
+    const GrayView source{src, width, width, height};
+    const GrayImage target{dst, width, width, height};
     if (width <= 4 || height <= 4) return;
     for (int y = 2; y < height - 2; ++y) {
-        uint8_t* out = dst + PixelOffset(0, y, width);
+        uint8_t* out = target.Row(y);
         for (int x = 2; x < width - 2; ++x) {
             int v = 0;
             for (int j = -2; j <= 2; ++j) {
-                const uint8_t* row = src + PixelOffset(x, y + j, width);
+                const uint8_t* row = &source.At(x, y + j);
                 for (int i = -2; i <= 2; ++i) v += kWeights5x5[j + 2][i + 2] * row[i];
             }
             out[x] = vision::GrayInRange(Trunc(v * 0.00392156862745098 + 0.5));
@@ -94,9 +98,10 @@ void Weighted5x5(const uint8_t* src, uint8_t* dst, int width, int height) {
 }
 
 inline void GatherNeighbourhood(const uint8_t* src, int width, int x, int y, int v[9]) {
+    const GrayView source{src, width};
     int k = 0;
     for (int j = -1; j <= 1; ++j) {
-        const uint8_t* row = src + PixelOffset(x, y + j, width);
+        const uint8_t* row = &source.At(x, y + j);
         for (int i = -1; i <= 1; ++i) v[k++] = row[i];
     }
 }
@@ -198,19 +203,21 @@ void SlideRow(const int32_t* __restrict columns, int32_t* __restrict sums, int64
 // Windows too large for 32-bit sums: 64-bit sums and the integer quotient,
 // one pixel at a time.
 void BoxMeanWide(const uint8_t* src, uint8_t* dst, int width, int height, int64_t r) {
+    const GrayView source{src, width, width, height};
+    const GrayImage target{dst, width, width, height};
     const int64_t side = 2 * r + 1, count = side * side;
     std::vector<int64_t> columns(static_cast<size_t>(width), 0);
     for (int64_t yy = 0; yy < side; ++yy) {
-        const uint8_t* row = src + PixelOffset(0, yy, width);
+        const uint8_t* row = source.Row(yy);
         for (int x = 0; x < width; ++x) columns[size_t(x)] += row[x];
     }
     for (int64_t y = r; y <= int64_t(height) - 1 - r; ++y) {
         if (y > r) {
-            const uint8_t* leaving = src + PixelOffset(0, y - r - 1, width);
-            const uint8_t* entering = src + PixelOffset(0, y + r, width);
+            const uint8_t* leaving = source.Row(y - r - 1);
+            const uint8_t* entering = source.Row(y + r);
             for (int x = 0; x < width; ++x) columns[size_t(x)] += int64_t(entering[x]) - leaving[x];
         }
-        uint8_t* out = dst + PixelOffset(0, y, width);
+        uint8_t* out = target.Row(y);
         int64_t sum = 0;
         for (int64_t x = 0; x < side; ++x) sum += columns[size_t(x)];
         out[r] = RoundedMean(sum, count);
@@ -269,14 +276,16 @@ uint8_t RoundedMean(int64_t sum, int64_t count) {
 }
 
 void BoxMeanReference(const uint8_t* src, uint8_t* dst, int width, int height, int radius) {
+    const GrayView source{src, width, width, height};
+    const GrayImage target{dst, width, width, height};
     if (radius < 0) return;
     const int64_t count = (2 * int64_t(radius) + 1) * (2 * int64_t(radius) + 1);
     for (int64_t y = radius; y <= int64_t(height) - 1 - radius; ++y) {
         for (int64_t x = radius; x <= int64_t(width) - 1 - radius; ++x) {
             int64_t sum = 0;
             for (int64_t yy = y - radius; yy <= y + radius; ++yy)
-                for (int64_t xx = x - radius; xx <= x + radius; ++xx) sum += src[PixelOffset(xx, yy, width)];
-            dst[PixelOffset(x, y, width)] = RoundedMeanReference(sum, count);
+                for (int64_t xx = x - radius; xx <= x + radius; ++xx) sum += source.At(xx, yy);
+            target.At(x, y) = RoundedMeanReference(sum, count);
         }
     }
 }
@@ -289,6 +298,8 @@ void DivideRoundedMeansForTest(const int32_t* sums, uint8_t* out, int64_t n, int
 }
 
 void BoxMean(const uint8_t* src, uint8_t* dst, int width, int height, int radius) {
+    const GrayView source{src, width, width, height};
+    const GrayImage target{dst, width, width, height};
     if (radius < 0) return;
     const int64_t r = radius;
     const int64_t side = 2 * r + 1;
@@ -302,30 +313,29 @@ void BoxMean(const uint8_t* src, uint8_t* dst, int width, int height, int radius
     // columns[x]: sum of column x over the window rows of the current output row.
     std::vector<int32_t> columns(static_cast<size_t>(width), 0), sums(static_cast<size_t>(outWidth));
     for (int64_t yy = 0; yy < side; ++yy) {
-        const uint8_t* row = src + PixelOffset(0, yy, width);
+        const uint8_t* row = source.Row(yy);
         for (int x = 0; x < width; ++x) columns[size_t(x)] += row[x];
     }
     for (int64_t y = r; y <= int64_t(height) - 1 - r; ++y) {
-        if (y > r)
-            AddColumnSums(columns.data(), src + PixelOffset(0, y + r, width), src + PixelOffset(0, y - r - 1, width),
-                          width);
+        if (y > r) AddColumnSums(columns.data(), source.Row(y + r), source.Row(y - r - 1), width);
         SlideRow(columns.data(), sums.data(), outWidth, side);
         if (count <= kMaxSingleProductCount)
-            DivideRoundedMeansSmall(sums.data(), dst + PixelOffset(r, y, width), outWidth,
-                                    vision::SaturateToInt(count));
+            DivideRoundedMeansSmall(sums.data(), &target.At(r, y), outWidth, vision::SaturateToInt(count));
         else
-            DivideRoundedMeans(sums.data(), dst + PixelOffset(r, y, width), outWidth, vision::SaturateToInt(count));
+            DivideRoundedMeans(sums.data(), &target.At(r, y), outWidth, vision::SaturateToInt(count));
     }
 }
 
 // Binomial mean --------------------------------------------------------------
 
 void BinomialInteriorReference(const uint8_t* src, uint8_t* dst, int width, int height) {
+    const GrayView source{src, width, width, height};
+    const GrayImage target{dst, width, width, height};
     for (int y = 1; y < height - 1; ++y) {
-        const uint8_t* n = src + PixelOffset(0, y - 1, width);
-        const uint8_t* c = src + PixelOffset(0, y, width);
-        const uint8_t* s = src + PixelOffset(0, y + 1, width);
-        uint8_t* out = dst + PixelOffset(0, y, width);
+        const uint8_t* n = source.Row(y - 1);
+        const uint8_t* c = source.Row(y);
+        const uint8_t* s = source.Row(y + 1);
+        uint8_t* out = target.Row(y);
         for (int x = 1; x < width - 1; ++x) {
             const int v =
                 n[x - 1] + n[x + 1] + s[x - 1] + s[x + 1] + 2 * (n[x] + c[x - 1] + c[x + 1] + s[x]) + 4 * c[x];
@@ -358,36 +368,39 @@ VISION_AVX2_OR_PORTABLE(void, BinomialRow, (const uint16_t* __restrict column, u
 }  // namespace
 
 void BinomialInterior(const uint8_t* src, uint8_t* dst, int width, int height) {
+    const GrayView source{src, width, width, height};
+    const GrayImage target{dst, width, width, height};
     if (width < 3 || height < 3) return;
     std::vector<uint16_t> column(static_cast<size_t>(width));
     for (int y = 1; y < height - 1; ++y) {
-        BinomialColumns(src + PixelOffset(0, y - 1, width), src + PixelOffset(0, y, width),
-                        src + PixelOffset(0, y + 1, width), column.data(), width);
-        BinomialRow(column.data(), dst + PixelOffset(0, y, width), width);
+        BinomialColumns(source.Row(y - 1), source.Row(y), source.Row(y + 1), column.data(), width);
+        BinomialRow(column.data(), target.Row(y), width);
     }
 }
 
 // Median -----------------------------------------------------------------------
 
 void MedianInteriorReference(const uint8_t* src, uint8_t* dst, int width, int height) {
+    const GrayImage target{dst, width, width, height};
     for (int y = 1; y < height - 1; ++y) {
         for (int x = 1; x < width - 1; ++x) {
             int v[9];
             GatherNeighbourhood(src, width, x, y, v);
             QuickSort(v, 0, 8, true);
-            dst[PixelOffset(x, y, width)] = vision::GrayInRange(v[4]);
+            target.At(x, y) = vision::GrayInRange(v[4]);
         }
     }
 }
 
 void MedianInterior(const uint8_t* src, uint8_t* dst, int width, int height) {
+    const GrayView source{src, width, width, height};
+    const GrayImage target{dst, width, width, height};
     if (width < 3 || height < 3) return;
     const size_t n = static_cast<size_t>(width);
     std::vector<uint8_t> lo(n), mid(n), hi(n);
     for (int y = 1; y < height - 1; ++y) {
-        SortColumns(src + PixelOffset(0, y - 1, width), src + PixelOffset(0, y, width),
-                    src + PixelOffset(0, y + 1, width), lo.data(), mid.data(), hi.data(), width);
-        MedianRow(lo.data(), mid.data(), hi.data(), dst + PixelOffset(0, y, width), width);
+        SortColumns(source.Row(y - 1), source.Row(y), source.Row(y + 1), lo.data(), mid.data(), hi.data(), width);
+        MedianRow(lo.data(), mid.data(), hi.data(), target.Row(y), width);
     }
 }
 
