@@ -28,6 +28,9 @@ struct PixelRect {
     bool Empty() const { return right < left || bottom < top; }
     // Of any rectangle, in 64 bits.
     int64_t PixelCount() const { return Empty() ? 0 : (int64_t(right) - left + 1) * (int64_t(bottom) - top + 1); }
+    // The columns and the rows it spans, each 0 when that side is empty.
+    int64_t Columns() const { return std::max<int64_t>(int64_t(right) - left + 1, 0); }
+    int64_t Rows() const { return std::max<int64_t>(int64_t(bottom) - top + 1, 0); }
 
     bool operator==(const PixelRect& o) const {
         return left == o.left && top == o.top && right == o.right && bottom == o.bottom;

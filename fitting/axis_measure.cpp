@@ -73,8 +73,9 @@ std::vector<DIAMETER_DATA_STRUCT> GenerateChords(const tagRECT& r, const uint8_t
                                                  double cy, bool filtered, int* longest) {
     std::vector<DIAMETER_DATA_STRUCT> chords;
     *longest = 0;
-    if (RectWidth(r) == 0 || RectHeight(r) == 0) return chords;
-    chords.reserve(size_t(RectWidth(r) + RectHeight(r)));
+    const vision::PixelRect p = AsPixelRect(r);
+    if (p.Columns() == 0 || p.Rows() == 0) return chords;
+    chords.reserve(size_t(p.Columns() + p.Rows()));
     const int64_t lastX = filtered ? int64_t(r.right) - 1 : r.right;
     const int64_t lastY = filtered ? int64_t(r.bottom) - 1 : r.bottom;
     // Before any chord meets a white pixel, the record is the centre pixel.

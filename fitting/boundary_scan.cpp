@@ -53,19 +53,10 @@ inline int GradX(const uint8_t* im, int w, int x, int y) {
 }
 }  // namespace
 
-int64_t RectWidth(const tagRECT& r) {
-    const int64_t w = int64_t(r.right) - r.left + 1;
-    return w > 0 ? w : 0;
-}
-
-int64_t RectHeight(const tagRECT& r) {
-    const int64_t h = int64_t(r.bottom) - r.top + 1;
-    return h > 0 ? h : 0;
-}
-
 size_t BoundaryCapacity(const tagRECT& r) {
-    if (RectWidth(r) == 0 || RectHeight(r) == 0) return 0;
-    return size_t(2 * RectWidth(r) + 2 * RectHeight(r));
+    const vision::PixelRect p = AsPixelRect(r);
+    if (p.Columns() == 0 || p.Rows() == 0) return 0;
+    return size_t(2 * p.Columns() + 2 * p.Rows());
 }
 
 void ScanWhitePass(int pass, const tagRECT& r, const uint8_t* image, int width, std::vector<tagPOINT>& out) {
@@ -161,7 +152,7 @@ void FirstWhiteRowPerColumn(RowAt rowAt, int64_t W, const int32_t* first, const 
 void ScanWhiteBoundaryFast(const tagRECT& r, const uint8_t* image, int width, Boundary& out) {
     out.points.clear();
     for (size_t& e : out.passEnd) e = 0;
-    const int64_t W = RectWidth(r), H = RectHeight(r);
+    const int64_t W = AsPixelRect(r).Columns(), H = AsPixelRect(r).Rows();
     if (W == 0 || H == 0) return;
     // Points are written through a cursor into the full-size list, which is cut
     // to length at the end (a push_back of the two halves stalls on the store).

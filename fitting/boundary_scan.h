@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "image_view.h"
 #include "vision_types.h"
 
 namespace fendral {
@@ -17,10 +18,10 @@ namespace fendral {
 // The four scan directions, in list order.
 enum ScanPass { kColumnsFromTop = 0, kColumnsFromBottom = 1, kRowsFromLeft = 2, kRowsFromRight = 3 };
 
-// W = right - left + 1 and H = bottom - top + 1 of an inclusive rectangle, 0
-// when the rectangle is empty.
-int64_t RectWidth(const tagRECT& r);
-int64_t RectHeight(const tagRECT& r);
+// The caller's inclusive rectangle as the shared pixel rectangle; its
+// Columns() and Rows() are W = right - left + 1 and H = bottom - top + 1, 0
+// for an empty side.
+inline vision::PixelRect AsPixelRect(const tagRECT& r) { return vision::PixelRect{r.left, r.top, r.right, r.bottom}; }
 
 // Room for every point the four passes can find: 2W + 2H.
 size_t BoundaryCapacity(const tagRECT& r);

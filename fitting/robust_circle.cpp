@@ -216,7 +216,7 @@ RobustCircle RobustFitRect(const tagRECT& rect, const uint8_t* image, int width,
     if (n < kMinBoundaryPoints) return result;
 
     const int step = n / params.sampleDivisor;
-    const double W = double(RectWidth(rect)), H = double(RectHeight(rect));
+    const double W = double(AsPixelRect(rect).Columns()), H = double(AsPixelRect(rect).Rows());
     const double m = params.centerMargin;
     const double xLo = rect.left + m * W, xHi = rect.right - m * W;
     const double yLo = rect.top + m * H, yHi = rect.bottom - m * H;
