@@ -75,6 +75,26 @@ TEST(FendralFastScan, RowByRowScanGivesThePassesPoints) {
     }
 }
 
+// The room for the four passes, 2W + 2H, in 64 bits: an empty side gives
+// none, and a rectangle spanning every 32-bit column does not overflow.
+TEST(FendralFastScan, BoundaryCapacityCountsBothSides) {
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min(), kMax = std::numeric_limits<int32_t>::max();
+    const struct {
+        tagRECT rect;
+        size_t capacity;
+    } cases[] = {
+        {{3, 4, 3, 4}, 4},                                // one pixel
+        {{0, 0, 9, 4}, 2 * 10 + 2 * 5},                   // 10 x 5
+        {{5, 0, 4, 9}, 0},                                // no columns
+        {{0, 5, 9, 4}, 0},                                // no rows
+        {{kMax, kMax, kMin, kMin}, 0},                    // both sides reversed as far as they go
+        {{kMin, 0, kMax, 0}, 2 * (size_t(1) << 32) + 2},  // every column of one row
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(BoundaryCapacity(c.rect), c.capacity)
+            << c.rect.left << "," << c.rect.top << " .. " << c.rect.right << "," << c.rect.bottom;
+}
+
 TEST(FendralFastTriples, BatchedCentresGiveTheBitsOfEachTriple) {
     std::mt19937 gen(9);
     // Small ranges give repeated points, shared x or y (the nudges) and
