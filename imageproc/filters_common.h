@@ -1,8 +1,8 @@
 /*
  * filters_common.h - what the filter, transform, statistics and drawing
- * operators of Ranoke share: the common image view (pixel offsets formed in
- * 64 bits, so large images never overflow the index), clamping to a gray value, the
- * library's real-to-integer conversion, and the CPU-dispatch kit by which a
+ * operators of Ranoke share: the common image view (pixel offsets formed
+ * in 64 bits, so large images never overflow the index), clamping to a gray
+ * value, the library's real-to-integer conversion, and the CPU-dispatch kit by which a
  * hot kernel runs in an AVX2 form or a portable one (VISION_AVX2_OR_PORTABLE).
  */
 #ifndef RANOKE_FILTERS_COMMON_H
@@ -30,7 +30,7 @@ inline size_t PixelCount(int width, int height) {
 inline uint8_t ClampToGray(int64_t v) {
     if (v > 255) return 255;
     if (v < 0) return 0;
-    return static_cast<uint8_t>(v);
+    return vision::GrayInRange(vision::SaturateToInt(v));
 }
 
 // Truncation toward zero of a real, saturating and 0 for NaN (the one
