@@ -166,30 +166,20 @@ Side OursBox(int radius) {
                 [&](int x, int y) { return BoxAt(f, x, y, radius); }, "box mean");
         });
 }
-Side OursBinomial3() {
+// A filter export f(src, dst, width, height) whose output, `margin` pixels
+// and more from the border, is at(frame, x, y).
+using FilterExport = void(unsigned char*, unsigned char*, int, int);
+Side OursFilter(const char* name, int margin, int (*at)(const Frame&, int, int), const char* what) {
     return Ours(
-        "RNK_SmoothingII",
-        [](const vision_host::LoadedLibrary& lib) -> PlaneOp {
-            auto* fn = Export<decltype(RNK_SmoothingII)>(lib, "RNK_SmoothingII");
+        name,
+        [name](const vision_host::LoadedLibrary& lib) -> PlaneOp {
+            auto* fn = Export<FilterExport>(lib, name);
             return [fn](Planes& p) { fn(p.src.data(), p.dst.data(), p.width, p.height); };
         },
-        [](const Planes& p, const Frame& f) {
+        [margin, at, what](const Planes& p, const Frame& f) {
             RequirePixels(
-                p.dst, f.width, 1, 1, f.width - 2, f.height - 2, [&](int x, int y) { return BinomialAt(f, x, y); },
-                "3 x 3 binomial");
-        });
-}
-Side OursSmooth5x5() {
-    return Ours(
-        "RNK_Smoothing5x5",
-        [](const vision_host::LoadedLibrary& lib) -> PlaneOp {
-            auto* fn = Export<decltype(RNK_Smoothing5x5)>(lib, "RNK_Smoothing5x5");
-            return [fn](Planes& p) { fn(p.src.data(), p.dst.data(), p.width, p.height); };
-        },
-        [](const Planes& p, const Frame& f) {
-            RequirePixels(
-                p.dst, f.width, 2, 2, f.width - 3, f.height - 3, [&](int x, int y) { return Smooth5x5At(f, x, y); },
-                "5 x 5 weighted mean");
+                p.dst, f.width, margin, margin, f.width - 1 - margin, f.height - 1 - margin,
+                [&](int x, int y) { return at(f, x, y); }, what);
         });
 }
 // The rectangle (0, 0, width, height) visits every pixel that has all eight
@@ -208,19 +198,6 @@ Side OursSobel() {
                 p.dst, f.width, 1, 1, f.width - 2, f.height - 2,
                 [&](int x, int y) { return SobelAt(f, x, y, kSobelThreshold); }, "Sobel threshold");
             Require(CountValue(p.dst, 255) > 0, "no edge pixel found");
-        });
-}
-Side OursSharpen1() {
-    return Ours(
-        "RNK_Sharpen1",
-        [](const vision_host::LoadedLibrary& lib) -> PlaneOp {
-            auto* fn = Export<decltype(RNK_Sharpen1)>(lib, "RNK_Sharpen1");
-            return [fn](Planes& p) { fn(p.src.data(), p.dst.data(), p.width, p.height); };
-        },
-        [](const Planes& p, const Frame& f) {
-            RequirePixels(
-                p.dst, f.width, 1, 1, f.width - 2, f.height - 2, [&](int x, int y) { return Sharpen1At(f, x, y); },
-                "3 x 3 sharpen");
         });
 }
 Side OursEqualize() {
@@ -460,10 +437,13 @@ void RegisterRanokeWorkloads() {
     AddWorkload({"RNK_BinarizeAll", OursBinarizeAll(), CvBinarizeAll(), PlaneBytes(1, 1)});
     AddWorkload({"RNK_MedianFilter", OursMedian(), CvMedian3(), PlaneBytes(1, 1)});
     for (int radius : {1, 2, 8, 16}) AddWorkload({BoxName(radius), OursBox(radius), CvBox(radius), PlaneBytes(1, 1)});
-    AddWorkload({"RNK_SmoothingII", OursBinomial3(), CvBinomial3(), PlaneBytes(1, 1)});
-    AddWorkload({"RNK_Smoothing5x5", OursSmooth5x5(), CvSmooth5x5(), PlaneBytes(1, 1)});
+    AddWorkload({"RNK_SmoothingII", OursFilter("RNK_SmoothingII", 1, BinomialAt, "3 x 3 binomial"), CvBinomial3(),
+                 PlaneBytes(1, 1)});
+    AddWorkload({"RNK_Smoothing5x5", OursFilter("RNK_Smoothing5x5", 2, Smooth5x5At, "5 x 5 weighted mean"),
+                 CvSmooth5x5(), PlaneBytes(1, 1)});
     AddWorkload({"RNK_Sobel", OursSobel(), CvSobelThreshold(), PlaneBytes(1, 1)});
-    AddWorkload({"RNK_Sharpen1", OursSharpen1(), CvSharpen3(), PlaneBytes(1, 1)});
+    AddWorkload(
+        {"RNK_Sharpen1", OursFilter("RNK_Sharpen1", 1, Sharpen1At, "3 x 3 sharpen"), CvSharpen3(), PlaneBytes(1, 1)});
     AddWorkload({"RNK_HistogramEqualize", OursEqualize(), CvEqualize(), PlaneBytes(1, 1)});
     AddWorkload({"RNK_Rotate", OursRotate(), CvRotate(), PlaneBytes(1, 1)});
     AddWorkload({"RNK_ThinningWithDeutschAlgorithm", OursThinning(), CvThinning(), PlaneBytes(1, 1)});

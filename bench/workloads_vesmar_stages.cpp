@@ -59,17 +59,13 @@ Side RefineStage() {
     return [](const Frame& f) -> Call {
         auto engine = std::make_shared<Engine>();
         engine->Attach(f);
+        Require(engine->rect.LocateFrame(kLeft, kTop, kRight, kBottom, kOrientation) == 1,
+                "the coarse search found no band");
         CheckOnce("VesmarFindMarker/refine", f, [&] {
-            Require(engine->rect.LocateFrame(kLeft, kTop, kRight, kBottom, kOrientation) == 1,
-                    "the coarse search found no band");
             engine->rect.RefineEdges(kOrientation, kEdgeKind, kSampleMethod, kEdgeMethod);
             Require(engine->record.usedRise >= 0 && engine->record.usedFall >= 0,
                     "the refinement found no pair of steps");
         });
-        // The check's coarse search is kept only when the check ran here.
-        if (engine->record.profile.empty())
-            Require(engine->rect.LocateFrame(kLeft, kTop, kRight, kBottom, kOrientation) == 1,
-                    "the coarse search found no band");
         return [engine] { engine->rect.RefineEdges(kOrientation, kEdgeKind, kSampleMethod, kEdgeMethod); };
     };
 }

@@ -90,7 +90,8 @@ def threads(name="RNK_Smoothing5x5"):
     extra = (17.0,) if name == "RNK_Rotate" else (1.5,) if name == "RNK_Sharpen4" else ()
     rng = np.random.default_rng(0)
     images = [rng.integers(0, 256, size=(h, w), dtype=np.uint8) for _ in range(8)]
-    rounds = 6 if name == "RNK_Smoothing5x5" else 2
+    # Enough rounds that starting the threads is a small part of the time.
+    rounds = 30 if name == "RNK_Smoothing5x5" else 10
 
     def work(img):
         for _ in range(rounds):

@@ -75,8 +75,12 @@ void BindRanokeFilters(py::module_& m) {
                 CheckBox(rect.left, rect.top, (long long)rect.right + 2, rect.bottom, image,
                          "rect (the trace reaches right + 2)");
             if (max_count < 0) ValueFail("maxCount: expected 0 or more, got " + std::to_string(max_count));
-            std::vector<int32_t> codes(size_t(max_count) + 1, 0);
-            std::vector<tagPOINT> points(size_t(max_count) + 1, tagPOINT{0, 0});
+            // A trace never repeats a (pixel, search direction) state, so it
+            // stores at most eight entries per pixel of the image, whatever
+            // maxCount allows: the buffers need no more than that.
+            const size_t room = size_t(std::min<long long>(max_count, 8LL * width * height)) + 1;
+            std::vector<int32_t> codes(room, 0);
+            std::vector<tagPOINT> points(room, tagPOINT{0, 0});
             int count = 0;
             Unlocked([&] {
                 RNK_ChainCode(image.data, width, height, rect, codes.data(), points.data(), &count, max_count);
@@ -85,7 +89,8 @@ void BindRanokeFilters(py::module_& m) {
         },
         py::arg("image"), py::arg("width"), py::arg("height"), py::arg("rect"), py::arg("maxCount"),
         "(image, width, height, rect, maxCount) -> (codes, points, count)\n\nChain code of the first 255 object in "
-        "rect (inclusive); codes and points hold maxCount + 1 entries, the first count of them stored.");
+        "rect (inclusive); codes and points hold min(maxCount, 8 * width * height) + 1 entries (a trace never "
+        "stores more), the first count of them stored.");
     m.def(
         "RNK_GetPerimeter", [](py::object codes, int n) { return Codes(&RNK_GetPerimeter, codes, n); },
         py::arg("codes"), py::arg("n"), "(codes, n) -> perimeter of the first n chain codes");

@@ -1,7 +1,7 @@
 # Puts the suite into a scratch prefix, then builds and runs a small consumer
 # project against it twice: through find_package(VisionSuite CONFIG) and
-# through pkg-config; runs the installed visiontool without a library path and
-# imports the installed Python package.
+# through pkg-config; runs the installed visiontool without a library path,
+# finds its man page, and imports the installed Python package.
 #   -DPACKAGE=OFF  the prefix is `cmake --install` of the build tree
 #   -DPACKAGE=ON   the prefix is the .deb of `cpack -G DEB`, unpacked with
 #                  dpkg -x into a scratch root (its /usr)
@@ -66,6 +66,9 @@ if(TOOL)
     message(FATAL_ERROR "the installed visiontool has no RUNPATH $ORIGIN/../lib:\n${dyn}")
   endif()
   run(${prefix}/bin/visiontool demo --out ${WORK_DIR}/demo)
+  if(NOT EXISTS ${prefix}/share/man/man1/visiontool.1)
+    message(FATAL_ERROR "no man page share/man/man1/visiontool.1 under ${prefix}")
+  endif()
 endif()
 # The Python package, where it is built, imports from the tree with its
 # extension finding the libraries through its own run path.

@@ -54,9 +54,12 @@ def _check_records(records, folder):
             assert r["result"]["center"]["start"][0] == pytest.approx(40 + i, abs=0.6)
 
 
-def test_in_process_and_local_workers_give_the_same_records(frames):
+def test_in_process_and_local_workers_give_the_same_records(frames, capsys):
     serial = vs.batch.run("measure_band", [frames], roi=ROI, progress=False)
     _check_records(serial, frames)
+    assert capsys.readouterr().err == ""
+    assert vs.batch.run("measure_band", [frames], roi=ROI, progress=True) == serial
+    assert "12/12" in capsys.readouterr().err  # the progress bar
     assert vs.batch.run(vs.measure_band, [frames], workers=3, roi=ROI, progress=False) == serial
     missing = vs.batch.run("measure_band", [frames / "f1.png", frames / "nope.png"], roi=ROI)
     assert missing[0] == serial[0] and not missing[1]["ok"] and "nope.png" in missing[1]["error"]
@@ -112,6 +115,11 @@ def cluster(monkeypatch):
 def test_dask_local_cluster_gives_the_same_records_and_survives_a_killed_worker(frames, tmp_path, cluster):
     serial = vs.batch.run("measure_band", [frames], roi=ROI)
     assert vs.batch.run("measure_band", [frames], client=cluster, roi=ROI) == serial
+    out = tmp_path / "dask.jsonl"
+    subprocess.run([sys.executable, "-m", "visionsuite.batch", "measure_band", str(frames), "--roi", "10,10,89,69",
+                    "--scheduler", cluster.scheduler.address, "--no-progress", "--jsonl", str(out)],
+                   capture_output=True, text=True, timeout=120)
+    assert [json.loads(line) for line in open(out)] == serial
     markers = [40] * 4 + [DIE_ONCE] + [40] * 4
     paths = _killer_frames(tmp_path, markers)
     records = vs.batch.run("batch_helpers:band_or_die", paths, client=cluster, flag=str(tmp_path / "flag"))

@@ -70,6 +70,9 @@ def test_ranoke_chain_code_and_in_place_thinning(host):
         assert count == c_count.value and codes.tolist() == list(c_codes)
         assert points.tolist() == [[p.x, p.y] for p in c_points]
     assert codes[:count].tolist() == [6, 6, 0, 0, 2, 2, 4, 4]
+    # The largest maxCount allocates only what a trace of this image can store.
+    codes, points, count = visionsuite.ranoke.RNK_ChainCode(img, 8, 8, (0, 0, 5, 7), 2**31 - 1)
+    assert count == 8 and len(codes) == len(points) == 8 * 8 * 8 + 1
 
     bar = np.zeros((6, 10), np.uint8)
     bar[2:4, 1:9] = 255

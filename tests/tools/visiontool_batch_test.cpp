@@ -137,6 +137,15 @@ TEST(VisiontoolBatchRun, CsvTableAndOneOverlayPerInput) {
         png_image_free(&image);
     }
     EXPECT_EQ(Records(r)[1].at("overlay"), "pictures/d2.png");
+    // One image: the same table with one row.
+    Result one = RunTool(dir, {"circle", "in/d1.pgm", "--method", "ls", "--csv", "one.csv"});
+    ASSERT_EQ(one.code, 0) << Message(one);
+    std::istringstream single(vt_test::ReadFile(dir / "one.csv"));
+    std::string line;
+    std::getline(single, line);
+    EXPECT_EQ(line.rfind("image,method,roi.0,", 0), 0u) << line;
+    std::getline(single, line);
+    EXPECT_EQ(line.rfind("in/d1.pgm,ls,", 0), 0u) << line;
     // Two inputs of the same name would overwrite each other's overlay.
     std::filesystem::create_directory(dir / "in/more");
     vt_test::WriteFile(dir / "in/more/d1.pgm", vt_test::PgmBytes(disc(10)));

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <sstream>
@@ -361,6 +362,8 @@ void Initialize(const char* argv0) {
         // Loads are never served from libvips' cache: a file may change between reads.
         vips_cache_set_max(0);
         g_log_set_handler("VIPS", GLogLevelFlags(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE), KeepWarning, nullptr);
+        // libvips' threads are joined and its caches freed when the program ends.
+        std::atexit([] { vips_shutdown(); });
     });
 }
 

@@ -68,6 +68,7 @@ class ImageError : public std::runtime_error {
 
 // Starts libvips (VIPS_INIT) once; later calls do nothing. Nothing here starts
 // a thread before it. The readers and writers call it themselves if needed.
+// libvips is shut down (its threads joined) when the program exits.
 void Initialize(const char* argv0);
 
 GrayImage ReadGray(const std::string& path, const ReadOptions& options = {});

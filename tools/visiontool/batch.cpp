@@ -376,6 +376,9 @@ void Retire(Worker& w) {
     w.to = w.from = -1;
 }
 
+// Fresh workers tried for one task before it is given up with an error record.
+constexpr int kHandOffAttempts = 3;
+
 class WorkerPool {
   public:
     WorkerPool(const std::vector<std::string>& files, const std::vector<std::string>& overlays,
@@ -387,11 +390,10 @@ class WorkerPool {
         for (size_t i = 0; i < std::min(jobs, files_.size()); ++i) workers_.push_back(Spawn());
         for (Worker& w : workers_) Assign(w);
         while (Busy()) Wait();
-        for (Worker& w : workers_)
-            if (w.pid > 0) {
-                Retire(w);
-                waitpid(w.pid, nullptr, 0);
-            }
+        for (Worker& w : workers_) {
+            Retire(w);
+            if (w.pid > 0) waitpid(w.pid, nullptr, 0);
+        }
     }
 
   private:
@@ -401,17 +403,35 @@ class WorkerPool {
         return false;
     }
 
+    // Hands the next task to an idle worker. A worker found dead before it
+    // could take the task (it ended while it waited) is replaced and the task
+    // goes to the new one: it was never measured, so it gets no error record.
     void Assign(Worker& w) {
-        while (!queue_.empty() && w.to >= 0) {
+        for (int attempt = 0; !queue_.empty() && w.task < 0; ++attempt) {
             const size_t i = queue_.front();
             queue_.pop_front();
-            Record task{{"i", i}, {"file", files_[i]}, {"overlay", overlays_[i]}};
-            w.task = long(i);
-            if (WriteLine(w.to, task.dump())) return;
-            Died(w);  // the worker is gone; its task has an error record now
+            if (attempt == kHandOffAttempts) {
+                sink_.Take(i, ErrorAnswer(files_[i], files_[i] + ": no worker process could take it", found_key_));
+                attempt = -1;
+                continue;
+            }
+            if (w.to >= 0 && WriteLine(w.to, Record{{"i", i}, {"file", files_[i]}, {"overlay", overlays_[i]}}.dump())) {
+                w.task = long(i);
+                return;
+            }
+            queue_.push_front(i);
+            Replace(w);
         }
     }
 
+    void Replace(Worker& w) {
+        Retire(w);
+        if (w.pid > 0) waitpid(w.pid, nullptr, 0);
+        w = Spawn();
+    }
+
+    // A worker that ended while it measured: its task gets an error record
+    // (the input may be what ended it), and a new worker goes on.
     void Died(Worker& w) {
         Retire(w);
         const std::string how = EndText(w.pid);
@@ -626,6 +646,11 @@ int RunMeasurements(const OutputOptions& output, const Measure& measure, const s
         // A single image: a refusal ends the run with its own code.
         Outcome o = measure(inputs.files[0], overlays[0]);
         PrintRecord(o.record, output);
+        if (!output.csv.empty()) {
+            CsvTable table;
+            table.Add(o.record);
+            table.Write(output.csv);
+        }
         if (!o.found && !Quiet())
             std::fprintf(stderr, "visiontool: %s: %s\n", inputs.files[0].c_str(), o.reason.c_str());
         return o.found ? kExitOk : kExitFailure;

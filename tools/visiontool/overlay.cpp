@@ -7,10 +7,12 @@
 #include "overlay.h"
 
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "tool_error.h"
 
@@ -54,6 +56,17 @@ cairo_status_t AppendPng(void* closure, const unsigned char* data, unsigned int 
 
 }  // namespace
 
+void ReleaseFontCachesAtExit() {
+    static const bool registered = [] {
+        std::atexit([] {
+            cairo_debug_reset_static_data();
+            FcFini();
+        });
+        return true;
+    }();
+    (void)registered;
+}
+
 std::string PixelsText(double v, int decimals) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.*f px", decimals, v);
@@ -61,6 +74,7 @@ std::string PixelsText(double v, int decimals) {
 }
 
 Overlay::Overlay(const GrayImage& gray) : width_(gray.width), height_(gray.height) {
+    ReleaseFontCachesAtExit();
     surface_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width_, height_);
     if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS)
         throw ToolError("cannot draw an overlay of " + std::to_string(width_) + " x " + std::to_string(height_),

@@ -75,6 +75,11 @@ class Overlay {
     bool legend_drawn_ = false;
 };
 
+// Before the first text is drawn (overlays and plots): cairo's and
+// fontconfig's caches are released when the program ends, so that a leak
+// checker sees only what the program itself keeps.
+void ReleaseFontCachesAtExit();
+
 // Text form of a measured value for a label: "12.345 px".
 std::string PixelsText(double v, int decimals = 2);
 

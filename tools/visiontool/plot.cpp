@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "overlay.h"
 #include "tool_error.h"
 
 namespace visiontool {
@@ -126,6 +127,7 @@ std::vector<double> NiceTicks(double lo, double hi, int count) {
 }
 
 std::vector<uint8_t> PlotProfilePng(const ProfilePlot& p) {
+    ReleaseFontCachesAtExit();
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
     cairo_t* cr = cairo_create(surface);
     cairo_set_source_rgb(cr, 1, 1, 1);
