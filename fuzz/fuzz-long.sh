@@ -103,16 +103,17 @@ minimize() {
   done
   nice -n 10 "$build/bin/$t" -merge=1 -max_len=4096 -timeout=10 -rss_limit_mb=2048 "$merged" "fuzz/corpus/$lib" \
       "$corpus" > "$build/merge/$lib.log" 2>&1 || { echo "merge of $t failed: $build/merge/$lib.log" >&2; return 1; }
-  local files bytes
-  while :; do
-    files=$(ls "$merged" | wc -l)
-    bytes=$(du -sb "$merged" | cut -f1)
-    [ "$files" -le "$max_files" ] && [ "$bytes" -le "$max_bytes" ] && break
-    local largest
-    largest=$(ls -S "$merged" | grep -E '^[0-9a-f]{40}$' | head -1)
-    [ -n "$largest" ] || break
-    rm -f "$merged/$largest"
-  done
+  # Within the limits: the largest of the found inputs leave first.
+  local files bytes size f
+  files=$(ls "$merged" | wc -l)
+  bytes=$(find "$merged" -type f -printf '%s\n' | awk '{ s += $1 } END { print s + 0 }')
+  while read -r f; do
+    [ "$files" -gt "$max_files" ] || [ "$bytes" -gt "$max_bytes" ] || break
+    size=$(stat -c %s "$merged/$f")
+    rm -f "$merged/$f"
+    files=$((files - 1))
+    bytes=$((bytes - size))
+  done < <(ls -S "$merged" | grep -E '^[0-9a-f]{40}$')
   rm -rf "fuzz/corpus/$lib"
   cp -r "$merged" "fuzz/corpus/$lib"
   echo "   $t: corpus minimized to $files files, $bytes bytes (fuzz/corpus/$lib/)"

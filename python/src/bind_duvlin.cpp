@@ -38,7 +38,7 @@ OptInt Opt(const py::object& obj, const char* name) {
     if (obj.is_none()) return o;
     if (py::isinstance<py::float_>(obj)) TypeFail(std::string(name) + ": expected an integer");
     o.present = true;
-    o.value = py::cast<int32_t>(obj);
+    o.value = int32_t(AsInt(obj, name));
     return o;
 }
 

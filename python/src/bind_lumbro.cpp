@@ -17,11 +17,11 @@ int SetThreshParamBinding(int id, const py::object& value) {
         case LUMBRO_PARAM_SHIFT: {
             if (py::isinstance<py::float_>(value))
                 TypeFail("value: parameter " + std::to_string(id) + " takes an integer");
-            int32_t v = py::cast<int32_t>(value);
+            int32_t v = int32_t(AsInt(value, "value"));
             return Locked(LumbroMutex(), [&] { return SetThreshParam(id, &v); });
         }
         case LUMBRO_PARAM_FACTOR: {
-            double v = py::cast<double>(value);
+            double v = AsReal(value, "value");
             return Locked(LumbroMutex(), [&] { return SetThreshParam(id, &v); });
         }
         default:

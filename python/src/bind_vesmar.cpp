@@ -59,7 +59,7 @@ std::vector<int> IntsOf(const py::handle& value, int count, const char* name) {
     if (count == 1) {
         if (!py::isinstance<py::int_>(value) && !py::hasattr(value, "__index__"))
             TypeFail(std::string(name) + ": expected an integer");
-        return {py::cast<int>(value)};
+        return {int(AsInt(value, name))};
     }
     std::vector<int32_t> v = GetInts(value, name);
     if (int(v.size()) != count)

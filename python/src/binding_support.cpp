@@ -35,15 +35,6 @@ py::array AsNumpy(const py::handle& obj, const char* name, const char* expected)
     return py::reinterpret_borrow<py::array>(obj);
 }
 
-long long AsInt(const py::handle& obj, const std::string& name) {
-    py::object integral = py::module_::import("numbers").attr("Integral");
-    if (PyObject_IsInstance(obj.ptr(), integral.ptr()) != 1)
-        TypeFail(name + ": expected an integer, got " + TypeName(obj));
-    const long long v = py::cast<long long>(py::int_(py::reinterpret_borrow<py::object>(obj)));
-    if (v < INT32_MIN || v > INT32_MAX) ValueFail(name + ": " + std::to_string(v) + " does not fit a 32-bit integer");
-    return v;
-}
-
 // An (N, 2) numpy array (anything array-like is converted first).
 py::array PointArray(const py::handle& obj, const char* name, bool integer) {
     py::object np = py::module_::import("numpy");
@@ -58,6 +49,22 @@ py::array PointArray(const py::handle& obj, const char* name, bool integer) {
 }
 
 }  // namespace
+
+long long AsInt(const py::handle& obj, const std::string& name) {
+    py::object integral = py::module_::import("numbers").attr("Integral");
+    if (PyObject_IsInstance(obj.ptr(), integral.ptr()) != 1)
+        TypeFail(name + ": expected an integer, got " + TypeName(obj));
+    const long long v = py::cast<long long>(py::int_(py::reinterpret_borrow<py::object>(obj)));
+    if (v < INT32_MIN || v > INT32_MAX) ValueFail(name + ": " + std::to_string(v) + " does not fit a 32-bit integer");
+    return v;
+}
+
+double AsReal(const py::handle& obj, const std::string& name) {
+    py::object real = py::module_::import("numbers").attr("Real");
+    if (PyObject_IsInstance(obj.ptr(), real.ptr()) != 1)
+        TypeFail(name + ": expected a real number, got " + TypeName(obj));
+    return py::cast<double>(py::float_(py::reinterpret_borrow<py::object>(obj)));
+}
 
 ImageArg GetImage(const py::handle& obj, const char* name, bool writable) {
     py::array a = AsNumpy(obj, name, "a 2-D numpy.ndarray of dtype uint8");

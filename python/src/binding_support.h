@@ -89,6 +89,11 @@ std::vector<tagPOINT> GetPoints(const py::handle& obj, const char* name);
 // An (N, 2) array of real x, y.
 std::vector<usrPOINT> GetRealPoints(const py::handle& obj, const char* name);
 // A 1-D int32 array (copied into a vector).
+// A Python integer (anything numbers.Integral) as a 32-bit value: TypeError
+// naming the argument for another type, ValueError beyond 32 bits.
+long long AsInt(const py::handle& obj, const std::string& name);
+// A Python real number (numbers.Real) as a double; TypeError otherwise.
+double AsReal(const py::handle& obj, const std::string& name);
 std::vector<int32_t> GetInts(const py::handle& obj, const char* name);
 // A writable C-contiguous 1-D array of the given dtype, changed in place.
 template <typename T>

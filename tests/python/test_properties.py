@@ -42,12 +42,6 @@ SETTINGS = settings(
 ALLOWED = (TypeError, ValueError)
 
 
-# A value the exact layer cannot convert (None or a float for an integer
-# parameter, an integer beyond 32 bits) surfaces as pybind11's cast_error,
-# which Python sees as RuntimeError, not TypeError. Until the binding
-# translates it, the property tests let this one message through, and
-# test_exact_layer_cast_failures_raise_type_error below holds the fault.
-CAST_FAULT = "Unable to cast Python instance"
 
 
 def call(function, *args, **kwargs):
@@ -56,9 +50,6 @@ def call(function, *args, **kwargs):
         return function(*args, **kwargs)
     except ALLOWED as error:
         assert str(error).strip(), f"{type(error).__name__} without a message from {function.__name__}"
-    except RuntimeError as error:
-        if not str(error).startswith(CAST_FAULT):
-            raise
     return None
 
 
@@ -368,18 +359,17 @@ def test_exact_layer_raises_only_type_or_value_errors(name, data, library_state)
 
 
 # The exact layer's object arguments that take a number: a value of another
-# type, or an integer beyond 32 bits, must raise TypeError naming the
-# argument. These raise RuntimeError (pybind11's cast_error) today.
+# type raises TypeError, an integer beyond 32 bits ValueError, each naming
+# the argument.
 CAST_CASES = [
-    ("lumbro.SetThreshParam", (0, None)),
-    ("lumbro.SetThreshParam", (0, 2**40)),
-    ("lumbro.SetThreshParam", (5, "x")),
-    ("duvlin.DuvlinSetParam", (0, "a", 3)),
+    ("lumbro.SetThreshParam", (0, None), TypeError, "value"),
+    ("lumbro.SetThreshParam", (0, 2**40), ValueError, "value"),
+    ("lumbro.SetThreshParam", (5, "x"), TypeError, "value"),
+    ("duvlin.DuvlinSetParam", (0, "a", 3), TypeError, "a"),
 ]
 
 
-@pytest.mark.xfail(strict=True, raises=RuntimeError, reason="the binding lets pybind11's cast_error through")
-@pytest.mark.parametrize("name,args", CAST_CASES, ids=[f"{n}{a!r}" for n, a in CAST_CASES])
-def test_exact_layer_cast_failures_raise_type_error(name, args, library_state):
-    with pytest.raises(TypeError, match=r"\w"):
+@pytest.mark.parametrize("name,args,error,argument", CAST_CASES, ids=[f"{c[0]}{c[1]!r}" for c in CAST_CASES])
+def test_exact_layer_number_arguments_raise_named_errors(name, args, error, argument, library_state):
+    with pytest.raises(error, match=rf"^{argument}: "):
         EXPORTS[name](*args)

@@ -204,12 +204,9 @@ TEST(VisiontoolBatchFaults, WorkerKilledWhileMeasuring) {
 
 // The tool held while its workers finish their tasks, a worker killed while
 // it waits for the next one, the tool let go: the task the tool then hands
-// to the dead worker must still end in one record. (Today the tool gives
-// that task an error record, hands the replacement worker two tasks while
-// counting one, stops waiting one answer early and leaves out the records
-// from the untracked task on. Enable once the batch counts the tasks it
-// hands out.)
-TEST(VisiontoolBatchFaults, DISABLED_WorkerKilledBetweenTwoTasks) {
+// to the dead worker still ends in exactly one record (a fresh worker takes
+// it), and no record after it is lost.
+TEST(VisiontoolBatchFaults, WorkerKilledBetweenTwoTasks) {
     vt_test::ScratchDir dir;
     const std::vector<std::string> frames = WriteFrames(dir);
     int code = -1;

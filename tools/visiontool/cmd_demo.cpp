@@ -125,13 +125,15 @@ BandLines MeasureBand(const Library& vesmar, GrayImage& frame) {
     if (vesmar.Get<decltype(VesmarAlloc)>("VesmarAlloc")(&handle, 2, kW, kH) != 1)
         throw ToolError("Vesmar could not create a measurement object", kExitFailure);
     auto* set_param = vesmar.Get<decltype(VesmarSetParam)>("VesmarSetParam");
-    int l = kBandRoi.left, t = kBandRoi.top, r = kBandRoi.right, b = kBandRoi.bottom, zero = 0, one = 1, both = 2;
+    int l = kBandRoi.left, t = kBandRoi.top, r = kBandRoi.right, b = kBandRoi.bottom, zero = 0, one = 1, both = 2,
+        subpixel = 4;
     set_param(handle, VESMAR_PARAM_ROI_TOP_LEFT, &l, &t);
     set_param(handle, VESMAR_PARAM_ROI_BOTTOM_RIGHT, &r, &b);
     set_param(handle, VESMAR_PARAM_ORIENTATION, &zero, nullptr);
     set_param(handle, VESMAR_PARAM_EDGE_KIND, &both, nullptr);
     set_param(handle, VESMAR_PARAM_SAMPLE_METHOD, &one, nullptr);
-    set_param(handle, VESMAR_PARAM_EDGE_METHOD, &zero, nullptr);
+    // Sub-pixel edges, as the band subcommand measures by default.
+    set_param(handle, VESMAR_PARAM_EDGE_METHOD, &subpixel, nullptr);
     vesmar.Get<decltype(VesmarFindMarker)>("VesmarFindMarker")(handle, frame.pixels.data());
     auto* inquire = vesmar.Get<decltype(VesmarInquire)>("VesmarInquire");
     BandLines lines;

@@ -71,20 +71,31 @@ struct Mark {
     std::string name;
 };
 
+void SetMarkPen(cairo_t* cr, const Mark& m) {
+    cairo_set_source_rgb(cr, m.r, m.g, m.b);
+    cairo_set_line_width(cr, m.dashed ? 1.2 : 1.8);
+    const double dash[] = {5.0, 4.0};
+    cairo_set_dash(cr, dash, m.dashed ? 2 : 0, 0);
+}
+
+// The marks' lines across the plot, then the legend, top right, on a
+// white box so the profile never runs through its text.
 void DrawMarks(cairo_t* cr, const Frame& f, const std::vector<Mark>& marks) {
+    for (const Mark& m : marks) {
+        if (m.position < 0) continue;
+        SetMarkPen(cr, m);
+        cairo_move_to(cr, f.X(m.position), kTop);
+        cairo_line_to(cr, f.X(m.position), kHeight - kBottom);
+        cairo_stroke(cr);
+    }
+    const double lx = kWidth - kRight - 230;
+    cairo_set_dash(cr, nullptr, 0, 0);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.9);
+    cairo_rectangle(cr, lx - 6, kTop + 4, 230, 16.0 * marks.size() + 6);
+    cairo_fill(cr);
     double legend_y = kTop + 16;
     for (const Mark& m : marks) {
-        cairo_set_source_rgb(cr, m.r, m.g, m.b);
-        cairo_set_line_width(cr, m.dashed ? 1.2 : 1.8);
-        const double dash[] = {5.0, 4.0};
-        cairo_set_dash(cr, dash, m.dashed ? 2 : 0, 0);
-        if (m.position >= 0) {
-            cairo_move_to(cr, f.X(m.position), kTop);
-            cairo_line_to(cr, f.X(m.position), kHeight - kBottom);
-            cairo_stroke(cr);
-        }
-        // Legend entry, top right.
-        const double lx = kWidth - kRight - 230;
+        SetMarkPen(cr, m);
         cairo_move_to(cr, lx, legend_y - 4);
         cairo_line_to(cr, lx + 24, legend_y - 4);
         cairo_stroke(cr);
