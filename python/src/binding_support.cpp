@@ -54,8 +54,12 @@ long long AsInt(const py::handle& obj, const std::string& name) {
     py::object integral = py::module_::import("numbers").attr("Integral");
     if (PyObject_IsInstance(obj.ptr(), integral.ptr()) != 1)
         TypeFail(name + ": expected an integer, got " + TypeName(obj));
-    const long long v = py::cast<long long>(py::int_(py::reinterpret_borrow<py::object>(obj)));
-    if (v < INT32_MIN || v > INT32_MAX) ValueFail(name + ": " + std::to_string(v) + " does not fit a 32-bit integer");
+    const py::int_ value(py::reinterpret_borrow<py::object>(obj));
+    // Compared as a Python integer first: it may not fit even 64 bits.
+    int overflow = 0;
+    const long long v = PyLong_AsLongLongAndOverflow(value.ptr(), &overflow);
+    if (overflow != 0 || v < INT32_MIN || v > INT32_MAX)
+        ValueFail(name + ": " + py::str(obj).cast<std::string>() + " does not fit a 32-bit integer");
     return v;
 }
 
@@ -63,7 +67,12 @@ double AsReal(const py::handle& obj, const std::string& name) {
     py::object real = py::module_::import("numbers").attr("Real");
     if (PyObject_IsInstance(obj.ptr(), real.ptr()) != 1)
         TypeFail(name + ": expected a real number, got " + TypeName(obj));
-    return py::cast<double>(py::float_(py::reinterpret_borrow<py::object>(obj)));
+    const double v = PyFloat_AsDouble(obj.ptr());  // an integer too large for a double sets OverflowError
+    if (v == -1.0 && PyErr_Occurred()) {
+        PyErr_Clear();
+        ValueFail(name + ": " + py::str(obj).cast<std::string>() + " is out of the range of a double");
+    }
+    return v;
 }
 
 ImageArg GetImage(const py::handle& obj, const char* name, bool writable) {
