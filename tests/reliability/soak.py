@@ -157,7 +157,22 @@ def _summary(record):
     return out
 
 
-def _worker_rss():
+def _settled_rss():
+    """VmRSS of this process, settled: what it holds, not what it has freed.
+
+    dask.utils.key_split keeps the names of the last 100 000 task keys it
+    has split (an lru_cache), and the scheduler splits every new key: a few
+    hundred bytes a task that stay until 100 000 tasks have run. The cache
+    is emptied, garbage collected, and glibc's allocator returns the free
+    pages it keeps (malloc_trim), so that the figure is the batch's own.
+    """
+    import ctypes
+
+    import dask.utils
+
+    dask.utils.key_split.cache_clear()
+    gc.collect()
+    ctypes.CDLL("libc.so.6").malloc_trim(0)
     return rss_kib(os.getpid())
 
 
@@ -171,26 +186,31 @@ def soak_python(build, work, count, workers, failures, report):
     paths, widths = write_frames(os.path.join(work, "frames"), count)
     half = count // 2
     start = time.time()
-    # The scheduler of a LocalCluster lives in this process and keeps its
-    # last 100 000 task transitions and events by default, about 6 MB over
-    # 1 000 frames until the logs are full; kept at 1 000 here so that the
-    # figure shows the batch's own memory.
+    # The scheduler of a LocalCluster lives in this process and keeps
+    # histories that fill over minutes, not frames: its last 100 000 task
+    # transitions and events (about 6 MB over 1 000 frames until the logs
+    # are full), the last 100 computations, and the statistical profile of
+    # its event loop, one more every second for 1 000 s. They are kept small
+    # here (the profiler off) so that the figure shows the batch's own
+    # memory.
     with dask.config.set({"distributed.scheduler.transition-log-length": 1000,
-                          "distributed.scheduler.events-log-length": 1000}), LocalCluster(n_workers=workers, threads_per_worker=1, processes=True, dashboard_address=":0") as cluster, \
+                          "distributed.scheduler.events-log-length": 1000,
+                          "distributed.diagnostics.computations.max-history": 2,
+                          "distributed.worker.profile.enabled": False}), LocalCluster(n_workers=workers, threads_per_worker=1, processes=True, dashboard_address=":0") as cluster, \
             Client(cluster) as client:
         # Both samples are taken while the records of one run are held (the
         # first run's are kept as their summary during the second), so the
         # batch process's figure compares like with like.
         batch = visionsuite.batch.run("measure_band", paths[:half], client=client, roi=ROI, progress=False)
-        gc.collect()
-        first = {f"worker {k}": v for k, v in client.run(_worker_rss).items()}
-        first["batch process"] = rss_kib(os.getpid())
+        cached = dask.utils.key_split.cache_info().currsize
+        first = {f"worker {k}": v for k, v in client.run(_settled_rss).items()}
+        first["batch process"] = _settled_rss()
         records = [_summary(r) for r in batch]
         del batch
         batch = visionsuite.batch.run("measure_band", paths[half:], client=client, roi=ROI, progress=False)
-        gc.collect()
-        last = {f"worker {k}": v for k, v in client.run(_worker_rss).items()}
-        last["batch process"] = rss_kib(os.getpid())
+        cached = max(cached, dask.utils.key_split.cache_info().currsize)
+        last = {f"worker {k}": v for k, v in client.run(_settled_rss).items()}
+        last["batch process"] = _settled_rss()
         records += [_summary(r) for r in batch]
     seconds = time.time() - start
     check_records("python batch", records, paths, widths, lambda r: r.get("path"), failures)
@@ -199,8 +219,8 @@ def soak_python(build, work, count, workers, failures, report):
     if bad:
         failures.append(f"python batch: {len(bad)} frames without their band's width, the first: {bad[0]}")
     report.append(f"visionsuite.batch.run on a LocalCluster of {workers} workers: {count} frames in {seconds:.1f} s "
-                  f"({count / seconds:.0f} frames/s), {len(records)} records; memory after {half} frames and at "
-                  f"the end:")
+                  f"({count / seconds:.0f} frames/s), {len(records)} records; Dask's key-name cache held up to {cached} "
+                  f"names before each sample; memory after {half} frames and at the end:")
     report.extend(check_growth("python batch", first, last, failures))
 
 
