@@ -86,7 +86,7 @@ void SortDescendingFast(int32_t* keys, int32_t* others, int n) {
         int32_t other = others[i];
         if (next < ties.size() && ties[next] == i) {
             other = ring[front];
-            front = (front + 1) % cap;
+            front = front + 1 == cap ? 0 : front + 1;
             --count;
             ++next;
         }
@@ -126,9 +126,11 @@ void SortDescendingFast(int32_t* keys, int32_t* others, int n) {
         // Rotate the others values of the pair now at position i (the
         // prefix's last node) and the later ties.
         if (count > 0) {
-            front = (front + cap - 1) % cap;
+            // Ring positions wrap by one comparison each (count < cap).
+            front = front == 0 ? cap - 1 : front - 1;
             ring[front] = nodes[std::size_t(tail)].other;
-            nodes[std::size_t(tail)].other = ring[(front + count) % cap];
+            const std::size_t back = front + count;
+            nodes[std::size_t(tail)].other = ring[back >= cap ? back - cap : back];
         }
     }
     int k = 0;

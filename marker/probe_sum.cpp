@@ -19,13 +19,18 @@
  *   - given a PixelTable (the gray values of a rectangle as doubles, built
  *     once per refinement) that holds every pixel a probe reads, its
  *     bilinear samples are taken in two passes over blocks of up to 256:
- *     positions, weights and table indices, then the reads of the two
- *     neighbouring doubles per row and the sums. The truncations are
- *     roundings toward zero of positive doubles, the pixels need no
- *     conversion, and neither pass waits on the other's latencies.
+ *     positions, the four weights and one table index (the 2 x 2 block's
+ *     upper left pixel), then the reads of two neighbouring doubles in
+ *     each of the block's rows and the sums. The weights are swapped to
+ *     follow the block's pixels rather than the pixels selected to follow
+ *     the weights (sums and products do not depend on operand order). The
+ *     truncations are roundings toward zero of positive doubles, the
+ *     pixels need no conversion, and neither pass waits on the other's
+ *     latencies.
  * Cost: O(length) per probe, one sample per pixel of it; bilinear sampling
  * takes about a sixth of the reference's time, and with the table about
- * 40 % less again (plus one conversion per pixel of the table).
+ * half that (plus one conversion per pixel of the table): some 80 vector
+ * instructions per four samples, about 4.5 cycles a sample.
  */
 #include <cmath>
 #include <cstddef>
@@ -181,28 +186,38 @@ __attribute__((target("avx2"))) inline void LoadPairs(const double* values, cons
 }
 
 // Bilinear samples from a pixel table, all of them inside the sampling
-// bounds and their pixels in the table: per lane the operations of
+// bounds and their pixels in the table: per lane the value of
 // BilinearInside, with the pixel values read as doubles (no conversions)
 // and the truncations done by rounding toward zero (the positions and
-// v + 0.5 are positive). Two passes over blocks of up to 256 samples: the
-// positions, weights and table indices first, then the reads and sums, so
-// neither pass waits long on the other's latency. Returns the samples
-// taken (a multiple of four) and adds their values to *sum.
+// v + 0.5 are positive). The 2 x 2 pixels of a sample are taken as the
+// block whose upper left corner is (min(ix, nc), min(iy, nr)), one table
+// index per sample; the weights follow the pixels instead: the column
+// weights (1 - ax, ax) are swapped where the neighbour column lies to the
+// left, the row weights (ay, 1 - ay) where the neighbour row lies below.
+// Sums and products do not depend on the order of their operands, so
+//   ay * ((1 - ax) P(ix, nr) + ax P(nc, nr)) + (1 - ay) * (...)
+// is computed bit for bit with no selection of pixels. Two passes over
+// blocks of up to 256 samples: the positions, the four weights and the
+// index first, then the reads and sums, so neither pass waits long on the
+// other's latency. Returns the samples taken (a multiple of four) and adds
+// their values to *sum.
 __attribute__((target("avx2"))) int BilinearTableAvx2(const PixelTable& table, double sx, double sy, double ex,
                                                       double ey, const double* t, const double* u, int n,
                                                       int64_t* sum) {
     constexpr int kBlock = 256;
     const __m256d vsx = _mm256_set1_pd(sx), vsy = _mm256_set1_pd(sy);
     const __m256d vex = _mm256_set1_pd(ex), vey = _mm256_set1_pd(ey);
-    const __m256d one = _mm256_set1_pd(1.0), two = _mm256_set1_pd(2.0), half = _mm256_set1_pd(0.5);
-    const __m256d zero = _mm256_setzero_pd();
+    const __m256d one = _mm256_set1_pd(1.0), half = _mm256_set1_pd(0.5);
     const __m256d absMask = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffffLL));
     const __m256d stride = _mm256_set1_pd(double(table.columns));
-    // Table index of (column c, row r): (r - top) * columns + (c - left).
-    const __m256d base = _mm256_set1_pd(-double(table.top) * table.columns - double(table.left));
-    const double* values = table.values.get();
-    alignas(32) double wx[kBlock], wy[kBlock], rightSide[kBlock];
-    alignas(32) int32_t ownAt[kBlock], nearAt[kBlock];
+    // Table index of (column c, row r): (r - top) * columns + (c - left),
+    // whole numbers far below 2^53 in any order of the sums.
+    const double offset = -double(table.top) * table.columns - double(table.left);
+    const __m256d base = _mm256_set1_pd(offset), baseLeft = _mm256_set1_pd(offset - 1.0);
+    const double* upper = table.values.get();
+    const double* lower = upper + table.columns;
+    alignas(32) double wLeft[kBlock], wRight[kBlock], wUp[kBlock], wDown[kBlock];
+    alignas(32) int32_t at[kBlock];
     __m256d acc = _mm256_setzero_pd();
     const int whole = n - n % 4;
     for (int b = 0; b < whole; b += kBlock) {
@@ -215,38 +230,31 @@ __attribute__((target("avx2"))) int BilinearTableAvx2(const PixelTable& table, d
             const __m256d ty = _mm256_round_pd(py, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
             const __m256d fx = _mm256_sub_pd(_mm256_add_pd(tx, half), px);
             const __m256d fy = _mm256_sub_pd(_mm256_add_pd(ty, half), py);
+            const __m256d ax = _mm256_and_pd(fx, absMask), ay = _mm256_and_pd(fy, absMask);
+            const __m256d rx = _mm256_sub_pd(one, ax), ry = _mm256_sub_pd(one, ay);
             // Neighbour column ix + 1 where fx <= 0, else ix - 1; row iy - 1
-            // where fy >= 0, else iy + 1. The pair of a row starts at the
-            // smaller of the two columns.
-            const __m256d right = _mm256_cmp_pd(fx, zero, _CMP_LE_OQ);
-            const __m256d up = _mm256_cmp_pd(fy, zero, _CMP_GE_OQ);
-            const __m256d first = _mm256_sub_pd(tx, _mm256_andnot_pd(right, one));
-            const __m256d nearRow = _mm256_sub_pd(_mm256_add_pd(ty, one), _mm256_and_pd(up, two));
-            const __m256d own = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(ty, stride), first), base);
-            const __m256d near = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(nearRow, stride), first), base);
-            _mm_store_si128(reinterpret_cast<__m128i*>(ownAt + j), _mm256_cvttpd_epi32(own));
-            _mm_store_si128(reinterpret_cast<__m128i*>(nearAt + j), _mm256_cvttpd_epi32(near));
-            _mm256_store_pd(wx + j, _mm256_and_pd(fx, absMask));
-            _mm256_store_pd(wy + j, _mm256_and_pd(fy, absMask));
-            _mm256_store_pd(rightSide + j, right);
+            // where fy >= 0, else iy + 1. The selections go by the sign
+            // bits of fx and fy: fy is never -0, and where fx is +0 (the
+            // neighbour to the right, ax = 0) the block to the left gives
+            // the same value, 0 P(ix - 1) + 1 P(ix) = 1 P(ix) + 0 P(ix + 1).
+            _mm256_store_pd(wLeft + j, _mm256_blendv_pd(ax, rx, fx));
+            _mm256_store_pd(wRight + j, _mm256_blendv_pd(rx, ax, fx));
+            _mm256_store_pd(wUp + j, _mm256_blendv_pd(ay, ry, fy));
+            _mm256_store_pd(wDown + j, _mm256_blendv_pd(ry, ay, fy));
+            const __m256d column = _mm256_blendv_pd(_mm256_add_pd(tx, baseLeft), _mm256_add_pd(tx, base), fx);
+            const __m256d row = _mm256_blendv_pd(_mm256_sub_pd(ty, one), ty, fy);
+            const __m256d index = _mm256_add_pd(_mm256_mul_pd(row, stride), column);
+            _mm_store_si128(reinterpret_cast<__m128i*>(at + j), _mm256_cvttpd_epi32(index));
         }
         for (int j = 0; j < m; j += 4) {
-            // Pairs (left, right) of lanes 0 and 2, and 1 and 3, then split
-            // into the left and the right values of the four lanes.
-            __m256d ownLeft, ownRight, nearLeft, nearRight;
-            LoadPairs(values, ownAt + j, &ownLeft, &ownRight);
-            LoadPairs(values, nearAt + j, &nearLeft, &nearRight);
-            // The own column is the left one where the neighbour lies to the right.
-            const __m256d right = _mm256_load_pd(rightSide + j);
-            const __m256d pA = _mm256_blendv_pd(nearRight, nearLeft, right);  // P(ix, nr)
-            const __m256d pB = _mm256_blendv_pd(nearLeft, nearRight, right);  // P(nc, nr)
-            const __m256d pC = _mm256_blendv_pd(ownRight, ownLeft, right);    // P(ix, iy)
-            const __m256d pD = _mm256_blendv_pd(ownLeft, ownRight, right);    // P(nc, iy)
-            const __m256d ax = _mm256_load_pd(wx + j), ay = _mm256_load_pd(wy + j);
-            const __m256d rx = _mm256_sub_pd(one, ax), ry = _mm256_sub_pd(one, ay);
-            const __m256d top = _mm256_add_pd(_mm256_mul_pd(rx, pA), _mm256_mul_pd(ax, pB));
-            const __m256d bottom = _mm256_add_pd(_mm256_mul_pd(rx, pC), _mm256_mul_pd(ax, pD));
-            const __m256d v = _mm256_add_pd(_mm256_mul_pd(ay, top), _mm256_mul_pd(ry, bottom));
+            __m256d upLeft, upRight, downLeft, downRight;
+            LoadPairs(upper, at + j, &upLeft, &upRight);
+            LoadPairs(lower, at + j, &downLeft, &downRight);
+            const __m256d wl = _mm256_load_pd(wLeft + j), wr = _mm256_load_pd(wRight + j);
+            const __m256d top = _mm256_add_pd(_mm256_mul_pd(wl, upLeft), _mm256_mul_pd(wr, upRight));
+            const __m256d bottom = _mm256_add_pd(_mm256_mul_pd(wl, downLeft), _mm256_mul_pd(wr, downRight));
+            const __m256d v = _mm256_add_pd(_mm256_mul_pd(_mm256_load_pd(wUp + j), top),
+                                            _mm256_mul_pd(_mm256_load_pd(wDown + j), bottom));
             acc = _mm256_add_pd(acc, _mm256_round_pd(_mm256_add_pd(v, half), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC));
         }
     }

@@ -144,6 +144,17 @@ TEST_P(VesmarFastForms, ProbeSumMatchesSampleAndMean) {
                 x2 = real(1, w - 2);
                 y2 = real(1, h - 2);
                 break;
+            case 3: {
+                // Ends within 5e-9 of pixel borders, as the refinement's
+                // probes run: weights a hair from 1/2, values a hair from
+                // a rounding half.
+                auto border = [&](int extent) { return std::floor(real(1, extent - 2)) + real(-5e-9, 5e-9); };
+                x1 = border(w);
+                y1 = border(h);
+                x2 = round % 2 == 0 ? x1 + real(-1e-8, 1e-8) : border(w);
+                y2 = border(h);
+                break;
+            }
             default:
                 break;
         }
