@@ -78,6 +78,13 @@ struct Avx2Kit {
     }
     N3_AVX2 V Min8(V a, V b) { return _mm256_min_epu8(a, b); }
     N3_AVX2 V Max8(V a, V b) { return _mm256_max_epu8(a, b); }
+    // For columns cur (x .. x + 31) and next (x + 32 .. x + 63): columns
+    // x + 1 .. x + 32 and x + 31 .. x + 62.
+    N3_AVX2 void Shifted(V cur, V next, V* right, V* nextLeft) {
+        const V cross = _mm256_permute2x128_si256(cur, next, 0x21);
+        *right = _mm256_alignr_epi8(cross, cur, 1);
+        *nextLeft = _mm256_alignr_epi8(next, cross, 15);
+    }
 };
 
 #define N3_SSE41 __attribute__((target("sse4.1"), always_inline)) static inline
@@ -102,6 +109,10 @@ struct Sse41Kit {
     }
     N3_SSE41 V Min8(V a, V b) { return _mm_min_epu8(a, b); }
     N3_SSE41 V Max8(V a, V b) { return _mm_max_epu8(a, b); }
+    N3_SSE41 void Shifted(V cur, V next, V* right, V* nextLeft) {
+        *right = _mm_alignr_epi8(next, cur, 1);
+        *nextLeft = _mm_alignr_epi8(next, cur, 15);
+    }
 };
 
 #define N3_OPS Avx2Kit
@@ -135,10 +146,17 @@ bool SeparableInterior(const uint8_t* src, uint8_t* dst, int width, int height, 
     if (bytes == 0 || height < 3) return false;
     const int64_t blocks = (int64_t(width) - 2 + bytes - 1) / bytes;
     std::vector<uint8_t> ring(size_t(6 * blocks * bytes));
-    if (bytes == Avx2Kit::kBytes)
-        SeparableRowsAvx2(src, dst, width, height, sharpen, ring.data());
-    else
-        SeparableRowsSse41(src, dst, width, height, sharpen, ring.data());
+    if (bytes == Avx2Kit::kBytes) {
+        if (sharpen)
+            SeparableRowsAvx2<true>(src, dst, width, height, ring.data());
+        else
+            SeparableRowsAvx2<false>(src, dst, width, height, ring.data());
+    } else {
+        if (sharpen)
+            SeparableRowsSse41<true>(src, dst, width, height, ring.data());
+        else
+            SeparableRowsSse41<false>(src, dst, width, height, ring.data());
+    }
     return true;
 }
 
@@ -155,11 +173,10 @@ bool Sharpen1InteriorVector(const uint8_t* src, uint8_t* dst, int width, int hei
 bool MedianInteriorVector(const uint8_t* src, uint8_t* dst, int width, int height) {
     const int64_t bytes = VectorBytes(width);
     if (bytes == 0 || height < 3) return false;
-    std::vector<uint8_t> sorted(3 * size_t(width));
     if (bytes == Avx2Kit::kBytes)
-        MedianRowsAvx2(src, dst, width, height, sorted.data());
+        MedianRowsAvx2(src, dst, width, height);
     else
-        MedianRowsSse41(src, dst, width, height, sorted.data());
+        MedianRowsSse41(src, dst, width, height);
     return true;
 }
 

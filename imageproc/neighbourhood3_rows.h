@@ -34,8 +34,9 @@ N3_TARGET static inline __attribute__((always_inline)) void N3_NAME(RowSums)(con
 // 1 .. height - 2. ring: 3 rows of 2 * blocks vectors of 16-bit row sums
 // (6 * blocks * kBytes bytes); block b keeps its even lanes at vector 2 b of a
 // row and its odd lanes at 2 b + 1.
-N3_TARGET static void N3_NAME(SeparableRows)(const uint8_t* src, uint8_t* dst, int64_t width, int64_t height,
-                                             bool sharpen, uint8_t* ring) {
+template <bool sharpen>
+N3_TARGET static void N3_NAME(SeparableRows)(const uint8_t* __restrict src, uint8_t* __restrict dst, int64_t width,
+                                             int64_t height, uint8_t* __restrict ring) {
     using O = N3_OPS;
     using V = typename O::V;
     constexpr int64_t kBytes = O::kBytes;
@@ -73,7 +74,7 @@ N3_TARGET static void N3_NAME(SeparableRows)(const uint8_t* src, uint8_t* dst, i
             const V ne = O::Load(north + e), no = O::Load(north + o);
             const V ce = O::Load(centre + e), co = O::Load(centre + o);
             V even, odd;
-            if (sharpen) {
+            if constexpr (sharpen) {
                 // 10 C - (box sum) = 9 C - (the eight neighbours), -2295 .. 2550;
                 // the saturating pack clamps it to 0 .. 255.
                 const V c = O::Load(row + x0);
@@ -89,52 +90,74 @@ N3_TARGET static void N3_NAME(SeparableRows)(const uint8_t* src, uint8_t* dst, i
     }
 }
 
-// The sorted values of each column of rows y - 1, y, y + 1, all width columns
-// (blocks from 0, the last one moved left to end at width - 1; width >= kBytes).
-N3_TARGET static inline __attribute__((always_inline)) void N3_NAME(SortColumns)(const uint8_t* n, const uint8_t* c,
-                                                                                 const uint8_t* s, uint8_t* lo,
-                                                                                 uint8_t* mid, uint8_t* hi,
-                                                                                 int64_t width) {
+// The sorted values (lo, mid, hi) of the columns x .. x + kBytes - 1 of rows
+// n, c, s: six min/max operations.
+struct N3_NAME(Sorted) {
+    typename N3_OPS::V lo, mid, hi;
+};
+
+N3_TARGET static inline __attribute__((always_inline)) N3_NAME(Sorted)
+    N3_NAME(SortColumns)(const uint8_t* n, const uint8_t* c, const uint8_t* s, int64_t x) {
     using O = N3_OPS;
     using V = typename O::V;
-    constexpr int64_t kBytes = O::kBytes;
-    for (int64_t x = 0;; x += kBytes) {
-        if (x + kBytes > width) x = width - kBytes;
-        const V a = O::Load(n + x), b = O::Load(c + x), d = O::Load(s + x);
-        const V small = O::Min8(a, b), large = O::Max8(a, b);
-        const V largeOrD = O::Min8(large, d);
-        O::Store(hi + x, O::Max8(large, d));
-        O::Store(lo + x, O::Min8(small, largeOrD));
-        O::Store(mid + x, O::Max8(small, largeOrD));
-        if (x + kBytes >= width) break;
-    }
+    const V a = O::Load(n + x), b = O::Load(c + x), d = O::Load(s + x);
+    const V small = O::Min8(a, b), large = O::Max8(a, b);
+    const V largeOrD = O::Min8(large, d);
+    return {O::Min8(small, largeOrD), O::Max8(small, largeOrD), O::Max8(large, d)};
 }
 
-// The 3 x 3 median of rows 1 .. height - 2: the median of the largest column
-// minimum, the median of the column medians and the smallest column maximum.
-// sorted: three scratch rows of width bytes.
-N3_TARGET static void N3_NAME(MedianRows)(const uint8_t* src, uint8_t* dst, int64_t width, int64_t height,
-                                          uint8_t* sorted) {
+// The median of the 3 x 3 windows whose columns are sorted in left, centre
+// and right: the median of the largest column minimum, the median of the
+// column medians and the smallest column maximum (twelve min/max operations).
+N3_TARGET static inline __attribute__((always_inline)) typename N3_OPS::V N3_NAME(WindowMedian)(
+    const N3_NAME(Sorted) & left, const N3_NAME(Sorted) & centre, const N3_NAME(Sorted) & right) {
     using O = N3_OPS;
     using V = typename O::V;
+    const V maxLo = O::Max8(O::Max8(left.lo, centre.lo), right.lo);
+    const V minHi = O::Min8(O::Min8(left.hi, centre.hi), right.hi);
+    const V medMid = O::Max8(O::Min8(left.mid, centre.mid), O::Min8(O::Max8(left.mid, centre.mid), right.mid));
+    return O::Max8(O::Min8(maxLo, medMid), O::Min8(O::Max8(maxLo, medMid), minHi));
+}
+
+// The 3 x 3 median of rows 1 .. height - 2. Each block's columns are sorted
+// once; the columns one to the left and one to the right come from the
+// block and its neighbours by byte shifts (Shifted), except at the row's
+// ends, where they are sorted from their own loads, as is the last block
+// when it is moved left.
+N3_TARGET static void N3_NAME(MedianRows)(const uint8_t* __restrict src, uint8_t* __restrict dst, int64_t width,
+                                          int64_t height) {
+    using O = N3_OPS;
+    using S = N3_NAME(Sorted);
     constexpr int64_t kBytes = O::kBytes;
-    uint8_t* lo = sorted;
-    uint8_t* mid = sorted + width;
-    uint8_t* hi = sorted + 2 * width;
+    const int64_t fullBlocks = (width - 2) / kBytes;  // blocks at 1, 1 + kBytes, ... inside the row
     const int64_t lastX0 = width - 1 - kBytes;
     for (int64_t y = 1; y + 1 < height; ++y) {
         const uint8_t* c = src + y * width;
-        N3_NAME(SortColumns)(c - width, c, c + width, lo, mid, hi, width);
+        const uint8_t* n = c - width;
+        const uint8_t* s = c + width;
         uint8_t* out = dst + y * width;
-        for (int64_t x0 = 1;; x0 += kBytes) {
-            if (x0 > lastX0) x0 = lastX0;
-            const V maxLo = O::Max8(O::Max8(O::Load(lo + x0 - 1), O::Load(lo + x0)), O::Load(lo + x0 + 1));
-            const V minHi = O::Min8(O::Min8(O::Load(hi + x0 - 1), O::Load(hi + x0)), O::Load(hi + x0 + 1));
-            const V m0 = O::Load(mid + x0 - 1), m1 = O::Load(mid + x0), m2 = O::Load(mid + x0 + 1);
-            const V medMid = O::Max8(O::Min8(m0, m1), O::Min8(O::Max8(m0, m1), m2));
-            const V v = O::Max8(O::Min8(maxLo, medMid), O::Min8(O::Max8(maxLo, medMid), minHi));
-            O::Store(out + x0, v);
-            if (x0 == lastX0) break;
+        S left = N3_NAME(SortColumns)(n, c, s, 0);
+        S centre = N3_NAME(SortColumns)(n, c, s, 1);
+        for (int64_t b = 0; b < fullBlocks; ++b) {
+            const int64_t x0 = 1 + b * kBytes;
+            S right, next, nextLeft;
+            if (b + 1 < fullBlocks) {
+                next = N3_NAME(SortColumns)(n, c, s, x0 + kBytes);
+                O::Shifted(centre.lo, next.lo, &right.lo, &nextLeft.lo);
+                O::Shifted(centre.mid, next.mid, &right.mid, &nextLeft.mid);
+                O::Shifted(centre.hi, next.hi, &right.hi, &nextLeft.hi);
+            } else {
+                right = N3_NAME(SortColumns)(n, c, s, x0 + 1);
+            }
+            O::Store(out + x0, N3_NAME(WindowMedian)(left, centre, right));
+            left = nextLeft;
+            centre = next;
+        }
+        if (1 + fullBlocks * kBytes <= width - 2) {
+            const S l = N3_NAME(SortColumns)(n, c, s, lastX0 - 1);
+            const S m = N3_NAME(SortColumns)(n, c, s, lastX0);
+            const S r = N3_NAME(SortColumns)(n, c, s, lastX0 + 1);
+            O::Store(out + lastX0, N3_NAME(WindowMedian)(l, m, r));
         }
     }
 }
