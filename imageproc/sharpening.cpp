@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "filters_common.h"
+#include "neighbourhood3_fast.h"
 #include "ranoke.h"
 #include "smoothing.h"
 
@@ -166,6 +167,7 @@ void Sharpen1InteriorReference(const uint8_t* src, uint8_t* dst, int width, int 
 }
 
 void Sharpen1Interior(const uint8_t* src, uint8_t* dst, int width, int height) {
+    if (Sharpen1InteriorVector(src, dst, width, height)) return;
     const GrayView source{src, width, width, height};
     const GrayImage target{dst, width, width, height};
     for (int y = 1; y < height - 1; ++y)
@@ -218,7 +220,7 @@ void HistogramEqualize(const uint8_t* src, uint8_t* dst, int width, int height) 
 using namespace ranoke::filters;
 
 void RNK_Sharpen1(unsigned char* src, unsigned char* dst, int width, int height) {
-    CopyImage(src, dst, width, height);
+    CopyBorder1(src, dst, width, height);
     Sharpen1Interior(src, dst, width, height);
 }
 

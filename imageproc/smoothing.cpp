@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "filters_common.h"
+#include "neighbourhood3_fast.h"
 #include "ranoke.h"
 
 namespace ranoke::filters {
@@ -371,6 +372,7 @@ void BinomialInterior(const uint8_t* src, uint8_t* dst, int width, int height) {
     const GrayView source{src, width, width, height};
     const GrayImage target{dst, width, width, height};
     if (width < 3 || height < 3) return;
+    if (BinomialInteriorVector(src, dst, width, height)) return;
     std::vector<uint16_t> column(static_cast<size_t>(width));
     for (int y = 1; y < height - 1; ++y) {
         BinomialColumns(source.Row(y - 1), source.Row(y), source.Row(y + 1), column.data(), width);
@@ -396,6 +398,7 @@ void MedianInterior(const uint8_t* src, uint8_t* dst, int width, int height) {
     const GrayView source{src, width, width, height};
     const GrayImage target{dst, width, width, height};
     if (width < 3 || height < 3) return;
+    if (MedianInteriorVector(src, dst, width, height)) return;
     const size_t n = static_cast<size_t>(width);
     std::vector<uint8_t> lo(n), mid(n), hi(n);
     for (int y = 1; y < height - 1; ++y) {

@@ -8,3 +8,6 @@ endforeach()
 # The fast kernels against their reference forms, at every vector level.
 vision_add_host_test(ranoke_filters_kernels
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/filters_kernels_test.cpp INTERNAL Ranoke)
+# The vector forms of the 3 x 3 byte filters against their reference forms.
+vision_add_host_test(ranoke_filters_neighbourhood3
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/filters_neighbourhood3_test.cpp INTERNAL Ranoke)
