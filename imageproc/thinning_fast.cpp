@@ -3,62 +3,293 @@
  * same result as the reference form in thinning.cpp.
  *
  * Method:
- *   - Deletion tables: the test of each sub-iteration depends only on which
- *     of the eight neighbours are 255, so both tests are tabulated over the
- *     8-bit neighbour code (bit i - 1 for neighbour i of E, NE, N, NW, W,
- *     SW, S, SE), built at compile time from the reference test itself.
- *   - Only pixels whose neighbourhood changed are tested again: a pixel that
- *     survived a test of one kind keeps surviving it until a neighbour is
- *     deleted, since deletions are the only changes. The first iteration
- *     tests every object pixel of the scan; afterwards each deletion queues
- *     its object neighbours for the next sub-iteration of either kind (a
- *     flag per pixel keeps each queued once).
- *   - No whole-image copies between the sub-iterations: the buffers are
- *     equal at the start of each one (one copy at the start of the call), so
- *     the deletions of a sub-iteration, collected first and applied after
- *     its tests, are written into both.
- * Cost: one pass over the scan (8 reads and a table look-up per object
- * pixel) plus, per later sub-iteration, O(pixels deleted in the previous
- * two); scratch one byte per pixel and the queues (8 bytes per queued
- * pixel). The reference form costs O(width * height) per sub-iteration.
+ *   - Bit planes: the image is packed once into rows of 64-bit words, one
+ *     bit a pixel (1 where the byte is 255), with a zero guard word before
+ *     each row and spare words after it. A neighbour's bits are the row
+ *     word shifted by one with the carry from the word beside it.
+ *   - Bit-sliced rule: each sub-iteration's deletion test is evaluated as
+ *     boolean logic on the nine neighbourhood words, 64 pixels at a time
+ *     (about 65 word operations), on 4 words a vector with AVX2, 2 with
+ *     SSE4.1 and 1 in the portable form. The logic is checked against the
+ *     reference test on all 256 neighbourhoods at compile time.
+ *   - Only words that can change are evaluated again: a pixel that survived
+ *     a test of one kind keeps surviving it until a pixel of its 3 x 3
+ *     neighbourhood is deleted. The first iteration evaluates every word of
+ *     the scan that holds an object pixel; afterwards a sub-iteration
+ *     evaluates only the words next to the words whose pixels were deleted
+ *     in the previous two (one bit a word in per-row maps; the word to the
+ *     left or right counts only where its edge pixel was deleted).
+ *   - The deletions of a row are applied once the row below has been
+ *     evaluated, so every test reads the image as the sub-iteration found
+ *     it; the image bytes are only written at the end, in the words that
+ *     ever changed (src and dst alike, after one copy of src into dst).
+ * Cost: one copy and one packing pass over the image, about 2 word
+ * operations a pixel for each of the first two sub-iterations (words
+ * without object pixels are skipped), then about 130 operations per
+ * evaluated word; scratch 2 bits a pixel plus 3 bits a word.
  */
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
-#include "real_to_int.h"
+#include "cpu_dispatch.h"
+
+#if VISION_X86_VECTOR_FORMS
+#include <immintrin.h>
+#endif
+
 #include "thinning.h"
 
 namespace ranoke::edges {
 namespace {
 
-struct DeletionTables {
-    bool deletable[2][256];  // [sub-iteration - 1][neighbour code]
+#define RNK_INLINE inline __attribute__((always_inline))
+
+using Word = uint64_t;
+typedef uint64_t U64x2 __attribute__((vector_size(16)));
+typedef uint64_t U64x4 __attribute__((vector_size(32)));
+
+// Words a group holds in the widest form; rows carry this many spare words.
+constexpr int64_t kMaxGroup = 4;
+
+// The deletion test of sub-iteration `which` on the neighbourhood bits p
+// (the pixel) and e .. se, one pixel a bit. With the neighbours in the
+// cycle E, NE, N, NW, W, SW, S, SE the crossing number is twice the number
+// of arcs of object neighbours. The diagonal configurations of crossing
+// number 4 (two arcs) pass the other conditions by themselves; otherwise a
+// pixel goes when it has at most one arc, that arc is not a single pixel,
+// and the sub-iteration's triples are not all object pixels. 32-byte vectors
+// are passed by reference only (their by-value ABI differs with AVX).
+template <int which, class V>
+constexpr RNK_INLINE void Deletions(const V& p, const V& e, const V& ne, const V& n, const V& nw, const V& w,
+                                    const V& sw, const V& s, const V& se, V& out) {
+    // An arc starts where a background neighbour is followed by an object one.
+    const V r0 = ne & ~e, r1 = n & ~ne, r2 = nw & ~n, r3 = w & ~nw;
+    const V r4 = sw & ~w, r5 = s & ~sw, r6 = se & ~s, r7 = e & ~se;
+    // Two or more arc starts, by a tree of (at least one, at least two).
+    const V a1 = r0 | r1, a2 = r0 & r1, b1 = r2 | r3, b2 = r2 & r3;
+    const V c1 = r4 | r5, c2 = r4 & r5, d1 = r6 | r7, d2 = r6 & r7;
+    const V ab1 = a1 | b1, ab2 = a2 | b2 | (a1 & b1), cd1 = c1 | d1, cd2 = c2 | d2 | (c1 & d1);
+    const V arcs = ab2 | cd2 | (ab1 & cd1);
+    // An arc of one pixel: a start followed by a background neighbour.
+    const V single = (r0 & ~n) | (r1 & ~nw) | (r2 & ~w) | (r3 & ~sw) | (r4 & ~s) | (r5 & ~se) | (r6 & ~e) | (r7 & ~ne);
+    V guard{}, diagonal{};
+    if (which == 1) {
+        guard = n & e & (w | s);
+        diagonal = (s & e & (sw | ne) & ~(nw | se | w | n)) | (n & e & (se | nw) & ~(sw | ne | s | w));
+    } else {
+        guard = s & w & (e | n);
+        diagonal = (w & n & (sw | ne) & ~(se | nw | s | e)) | (s & w & (se | nw) & ~(sw | ne | n | e));
+    }
+    out = p & (diagonal | ~(arcs | single | guard));
+}
+
+// The rule against the reference test on every neighbourhood: bit b of word
+// `part` stands for the neighbour code part * 64 + b (bit i - 1 of the code
+// for neighbour i of E .. SE).
+template <int which>
+constexpr bool RuleMatchesReference() {
+    for (int32_t part = 0; part < 4; ++part) {
+        Word bits[8] = {};
+        for (int32_t b = 0; b < 64; ++b)
+            for (int32_t i = 0; i < 8; ++i)
+                if (((part * 64 + b) >> i) & 1) bits[i] |= Word(1) << b;
+        Word got = 0;
+        Deletions<which, Word>(~Word(0), bits[0], bits[1], bits[2], bits[3], bits[4], bits[5], bits[6], bits[7], got);
+        for (int32_t b = 0; b < 64; ++b) {
+            int32_t f[9] = {1, 0, 0, 0, 0, 0, 0, 0, 0};
+            for (int32_t i = kE; i <= kSE; ++i) f[i] = ((part * 64 + b) >> (i - kE)) & 1;
+            if (bool((got >> b) & 1) != Deletable(which, f, CrossingOf(f))) return false;
+        }
+    }
+    return true;
+}
+static_assert(RuleMatchesReference<1>() && RuleMatchesReference<2>(), "bit-sliced rule differs from the test");
+
+template <class V>
+RNK_INLINE void Load(const Word* p, V& v) {
+    std::memcpy(&v, p, sizeof v);
+}
+template <class V>
+RNK_INLINE void Store(Word* p, const V& v) {
+    std::memcpy(p, &v, sizeof v);
+}
+
+template <class V>
+RNK_INLINE bool IsZero(const V& v) {
+    Word any = 0;
+    for (size_t i = 0; i < sizeof v / sizeof any; ++i) any |= Word(v[i]);
+    return any == 0;
+}
+RNK_INLINE bool IsZero(const Word& v) { return v == 0; }
+
+// The three words of a row around word k, as the pixel (c), its east (e) and
+// west (w) neighbours.
+template <class V>
+RNK_INLINE void RowNeighbours(const Word* row, int64_t k, V& c, V& e, V& w) {
+    V l, r;
+    Load(row + k, c);
+    Load(row + k - 1, l);
+    Load(row + k + 1, r);
+    e = (c >> 1) | (r << 63);
+    w = (c << 1) | (l >> 63);
+}
+
+// Evaluates the groups of G words that start at the set bits of `active`
+// (nb bitmap words; a group covers the active words it reaches). Writes the
+// deletion words of each group with deletions to out[k ..] and its first
+// word k to starts; returns the number of such groups. Rows hold their word
+// 0 at row[0], with row[-1] and row[nw .. nw + G] readable.
+template <int which, int G, class V>
+RNK_INLINE int32_t EvalRowBody(const Word* up, const Word* mid, const Word* dn, const Word* scan,
+                               const uint64_t* active, int64_t nb, Word* out, int32_t* starts) {
+    int32_t count = 0;
+    int64_t next = 0;  // the first word not yet covered by a group
+    for (int64_t b = 0; b < nb; ++b) {
+        uint64_t m = active[b];
+        const int64_t base = b * 64;
+        if (next > base) m &= next - base >= 64 ? 0 : ~uint64_t(0) << (next - base);
+        while (m) {
+            const int64_t k = base + __builtin_ctzll(m);
+            next = k + G;
+            m &= next - base >= 64 ? 0 : ~uint64_t(0) << (next - base);
+            V c, inScan;
+            Load(mid + k, c);
+            Load(scan + k, inScan);
+            const V p = c & inScan;
+            if (IsZero(p)) continue;
+            V e, w, n, ne, nw, s, se, sw, d;
+            RowNeighbours(mid, k, c, e, w);
+            RowNeighbours(up, k, n, ne, nw);
+            RowNeighbours(dn, k, s, se, sw);
+            Deletions<which, V>(p, e, ne, n, nw, w, sw, s, se, d);
+            if (IsZero(d)) continue;
+            Store(out + k, d);
+            starts[count++] = int32_t(k);
+        }
+    }
+    return count;
+}
+
+using EvalRowFn = int32_t (*)(const Word*, const Word*, const Word*, const Word*, const uint64_t*, int64_t, Word*,
+                              int32_t*);
+
+template <int which>
+int32_t EvalRowPortable(const Word* up, const Word* mid, const Word* dn, const Word* scan, const uint64_t* active,
+                        int64_t nb, Word* out, int32_t* starts) {
+    return EvalRowBody<which, 1, Word>(up, mid, dn, scan, active, nb, out, starts);
+}
+#if VISION_X86_VECTOR_FORMS
+template <int which>
+__attribute__((target("sse4.1"))) int32_t EvalRowSse41(const Word* up, const Word* mid, const Word* dn,
+                                                       const Word* scan, const uint64_t* active, int64_t nb, Word* out,
+                                                       int32_t* starts) {
+    return EvalRowBody<which, 2, U64x2>(up, mid, dn, scan, active, nb, out, starts);
+}
+template <int which>
+__attribute__((target("avx2"))) int32_t EvalRowAvx2(const Word* up, const Word* mid, const Word* dn, const Word* scan,
+                                                    const uint64_t* active, int64_t nb, Word* out, int32_t* starts) {
+    return EvalRowBody<which, 4, U64x4>(up, mid, dn, scan, active, nb, out, starts);
+}
+#endif
+
+struct RowEvaluator {
+    EvalRowFn fn[2];
+    int64_t group;
 };
 
-constexpr DeletionTables MakeDeletionTables() {
-    DeletionTables t{};
-    for (int32_t which = 1; which <= 2; ++which)
-        for (int32_t code = 0; code < 256; ++code) {
-            int32_t f[9] = {1, 0, 0, 0, 0, 0, 0, 0, 0};
-            for (int32_t i = kE; i <= kSE; ++i) f[i] = (code >> (i - kE)) & 1;
-            t.deletable[which - 1][code] = Deletable(which, f, CrossingOf(f));
+RowEvaluator PickEvaluator() {
+#if VISION_X86_VECTOR_FORMS
+    if (vision::VectorLevelIs(vision::VectorLevel::kAvx2)) return {{EvalRowAvx2<1>, EvalRowAvx2<2>}, 4};
+    if (vision::VectorLevelIs(vision::VectorLevel::kSse41)) return {{EvalRowSse41<1>, EvalRowSse41<2>}, 2};
+#endif
+    return {{EvalRowPortable<1>, EvalRowPortable<2>}, 1};
+}
+
+// Bit x of the words at out: 1 where row[x] is 255, for x < width.
+RNK_INLINE Word PackBytes(const uint8_t* p, int64_t count) {
+    Word bits = 0;
+    for (int64_t i = 0; i < count; ++i) bits |= Word(p[i] == 255) << i;
+    return bits;
+}
+
+void PackRowPortable(const uint8_t* row, int64_t width, Word* out) {
+    int64_t x = 0;
+    for (; x + 64 <= width; x += 64) {
+        Word bits = 0;
+        for (int64_t i = 0; i < 64; i += 8) {
+            uint64_t v = 0;
+            for (int64_t j = 0; j < 8; ++j) v |= uint64_t(row[x + i + j]) << (8 * j);
+            // 0x80 in each byte that is 255 (exact per byte: no carries).
+            const uint64_t t = ~v;
+            const uint64_t z = ~(((t & 0x7F7F7F7F7F7F7F7Full) + 0x7F7F7F7F7F7F7F7Full) | t) & 0x8080808080808080ull;
+            bits |= (((z >> 7) * 0x0102040810204080ull) >> 56) << i;
         }
-    return t;
+        out[x / 64] = bits;
+    }
+    if (x < width) out[x / 64] = PackBytes(row + x, width - x);
 }
 
-constexpr DeletionTables kTables = MakeDeletionTables();
-
-// Bits of the per-pixel state.
-constexpr uint8_t kQueued[2] = {1, 2};  // waits for a test of sub-iteration 1 / 2
-constexpr uint8_t kScanned = 4;         // inside the scan
-
-inline uint32_t NeighbourCode(const uint8_t* p, ptrdiff_t w) {
-    return uint32_t(p[1] == 255) | uint32_t(p[1 - w] == 255) << 1 | uint32_t(p[-w] == 255) << 2 |
-           uint32_t(p[-1 - w] == 255) << 3 | uint32_t(p[-1] == 255) << 4 | uint32_t(p[-1 + w] == 255) << 5 |
-           uint32_t(p[w] == 255) << 6 | uint32_t(p[1 + w] == 255) << 7;
+#if VISION_X86_VECTOR_FORMS
+__attribute__((target("sse4.1"))) void PackRowSse41(const uint8_t* row, int64_t width, Word* out) {
+    const __m128i ones = _mm_set1_epi8(-1);
+    int64_t x = 0;
+    for (; x + 64 <= width; x += 64) {
+        Word bits = 0;
+        for (int64_t i = 0; i < 64; i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x + i));
+            bits |= Word(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(v, ones)))) << i;
+        }
+        out[x / 64] = bits;
+    }
+    if (x < width) out[x / 64] = PackBytes(row + x, width - x);
 }
+
+__attribute__((target("avx2"))) void PackRowAvx2(const uint8_t* row, int64_t width, Word* out) {
+    const __m256i ones = _mm256_set1_epi8(-1);
+    int64_t x = 0;
+    for (; x + 64 <= width; x += 64) {
+        const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x));
+        const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x + 32));
+        const uint32_t a = uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(lo, ones)));
+        const uint32_t b = uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(hi, ones)));
+        out[x / 64] = Word(a) | Word(b) << 32;
+    }
+    if (x < width) out[x / 64] = PackBytes(row + x, width - x);
+}
+#endif
+
+void PackRow(const uint8_t* row, int64_t width, Word* out) {
+#if VISION_X86_VECTOR_FORMS
+    if (vision::VectorLevelIs(vision::VectorLevel::kAvx2)) return PackRowAvx2(row, width, out);
+    if (vision::VectorLevelIs(vision::VectorLevel::kSse41)) return PackRowSse41(row, width, out);
+#endif
+    PackRowPortable(row, width, out);
+}
+
+// Zeroes in both rows the pixels of word k whose bits are set in `deleted`
+// (they are 255 in both).
+void WriteDeletions(uint8_t* src, uint8_t* dst, int64_t k, int64_t width, Word deleted) {
+    const int64_t x0 = k * 64;
+    for (int64_t i = 0; i < 64 && deleted; i += 8, deleted >>= 8) {
+        const uint32_t byteBits = uint32_t(deleted & 0xFF);
+        if (!byteBits) continue;
+        if (x0 + i + 8 <= width) {
+            uint8_t v[8];
+            std::memcpy(v, src + x0 + i, 8);
+            for (int32_t j = 0; j < 8; ++j) v[j] = (byteBits >> j) & 1 ? 0 : v[j];
+            std::memcpy(src + x0 + i, v, 8);
+            std::memcpy(dst + x0 + i, v, 8);
+        } else {
+            for (int64_t j = 0; x0 + i + j < width; ++j)
+                if ((byteBits >> j) & 1) src[x0 + i + j] = dst[x0 + i + j] = 0;
+        }
+    }
+}
+
+inline void SetBit(uint64_t* map, int64_t bit) { map[bit >> 6] |= uint64_t(1) << (bit & 63); }
 
 }  // namespace
 
@@ -67,46 +298,113 @@ void ThinFast(uint8_t* src, uint8_t* dst, int64_t width, int64_t height, int64_t
     const size_t bytes = size_t(width) * size_t(height);
     std::memcpy(dst, src, bytes);
     if (x0 > x1 || y0 > y1) return;  // nothing can be deleted
-    const ptrdiff_t w = ptrdiff_t(width);
-    const ptrdiff_t offsets[8] = {1, 1 - w, -w, -1 - w, -1, -1 + w, w, 1 + w};
 
-    std::vector<uint8_t> state(bytes, 0);
-    for (int64_t y = y0; y <= y1; ++y) std::memset(&state[size_t(y * w + x0)], kScanned, size_t(x1 - x0 + 1));
-    std::vector<size_t> queue[2], deleted;
+    const RowEvaluator eval = PickEvaluator();
+    const int64_t nw = (width + 63) / 64;   // words a row
+    const int64_t ws = nw + kMaxGroup + 2;  // guard word, the words, a group's reach past them
+    const int64_t nb = nw / 64 + 1;         // bitmap words a row (one bit a word, one spare)
+    const int64_t kmin = x0 / 64, kmax = x1 / 64;
 
-    for (bool first = true;; first = false) {
-        int64_t count = 0;
-        for (int k = 0; k < 2; ++k) {
-            const bool* table = kTables.deletable[k];
-            deleted.clear();
-            for (size_t i : queue[k]) state[i] &= vision::LowByte(~kQueued[k]);
-            if (first) {  // every object pixel of the scan
-                for (int64_t y = y0; y <= y1; ++y) {
-                    const size_t row = size_t(y * w);
-                    for (int64_t x = x0; x <= x1; ++x) {
-                        const size_t i = row + size_t(x);
-                        if (src[i] == 255 && table[NeighbourCode(src + i, w)]) deleted.push_back(i);
+    std::vector<Word> plane(size_t(height * ws), 0);
+    for (int64_t y = y0 - 1; y <= y1 + 1; ++y) PackRow(src + y * width, width, &plane[size_t(y * ws + 1)]);
+    const std::vector<Word> original(plane);
+    auto row = [&](int64_t y) { return &plane[size_t(y * ws + 1)]; };
+
+    std::vector<Word> scan(size_t(nw + kMaxGroup + 1), 0);  // the scan's columns
+    for (int64_t x = x0; x <= x1; ++x) scan[size_t(x / 64)] |= Word(1) << (x % 64);
+    std::vector<uint64_t> everyWord(size_t(nb), 0);
+    for (int64_t k = kmin; k <= kmax; ++k) SetBit(everyWord.data(), k);
+
+    // Per row, the words whose neighbourhood changed in pass j (spread[j % 2]),
+    // the words to evaluate in this pass, and every word that ever changed.
+    std::vector<uint64_t> spread[2] = {std::vector<uint64_t>(size_t(height * nb), 0),
+                                       std::vector<uint64_t>(size_t(height * nb), 0)};
+    std::vector<uint64_t> active(size_t(height * nb), 0), changed(size_t(height * nb), 0);
+    int64_t lo[2] = {height, height}, hi[2] = {-1, -1};  // rows of spread[j % 2] with bits set
+
+    std::vector<Word> out[2] = {std::vector<Word>(size_t(nw + kMaxGroup), 0),
+                                std::vector<Word>(size_t(nw + kMaxGroup), 0)};
+    std::vector<int32_t> starts[2] = {std::vector<int32_t>(size_t(nw)), std::vector<int32_t>(size_t(nw))};
+
+    int64_t pass = 0;
+    for (;;) {
+        bool deleted = false;
+        for (int32_t k = 0; k < 2; ++k, ++pass) {
+            const int32_t par = int32_t(pass & 1);
+            int64_t ya = y0, yb = y1;
+            if (pass >= 2) {  // the rows next to the changes of the last two passes
+                ya = std::max(y0, std::min(lo[0], lo[1]) - 1);
+                yb = std::min(y1, std::max(hi[0], hi[1]) + 1);
+                for (int64_t y = ya; y <= yb; ++y) {
+                    uint64_t* a = &active[size_t(y * nb)];
+                    for (int64_t b = 0; b < nb; ++b) {
+                        uint64_t m = 0;
+                        for (int64_t yy = y - 1; yy <= y + 1; ++yy)
+                            m |= spread[0][size_t(yy * nb + b)] | spread[1][size_t(yy * nb + b)];
+                        a[b] = m & everyWord[size_t(b)];
                     }
                 }
-            } else {
-                for (size_t i : queue[k])
-                    if (src[i] == 255 && table[NeighbourCode(src + i, w)]) deleted.push_back(i);
             }
-            queue[k].clear();
-            for (size_t i : deleted) src[i] = dst[i] = 0;
-            count += int64_t(deleted.size());
-            for (size_t i : deleted)
-                for (ptrdiff_t off : offsets) {
-                    const size_t j = size_t(ptrdiff_t(i) + off);
-                    if (!(state[j] & kScanned) || src[j] != 255) continue;
-                    for (int t = 0; t < 2; ++t)
-                        if (!(state[j] & kQueued[t])) {
-                            state[j] |= kQueued[t];
-                            queue[t].push_back(j);
-                        }
+            if (lo[par] <= hi[par])
+                std::fill(spread[par].begin() + lo[par] * nb, spread[par].begin() + (hi[par] + 1) * nb, 0);
+            lo[par] = height;
+            hi[par] = -1;
+
+            const EvalRowFn fn = eval.fn[k];
+            const int64_t group = eval.group;
+            uint64_t* sp = spread[par].data();
+            auto apply = [&](int64_t y, int32_t n) {
+                const Word* d = out[y & 1].data();
+                const int32_t* st = starts[y & 1].data();
+                Word* r = row(y);
+                uint64_t* s = sp + y * nb;
+                uint64_t* ch = &changed[size_t(y * nb)];
+                for (int32_t i = 0; i < n; ++i)
+                    for (int64_t g = 0, w = st[i]; g < group; ++g, ++w) {
+                        const Word dw = d[w];
+                        if (!dw) continue;
+                        r[w] &= ~dw;
+                        SetBit(s, w);
+                        SetBit(ch, w);
+                        if (dw >> 63) SetBit(s, w + 1);
+                        if ((dw & 1) && w > 0) SetBit(s, w - 1);
+                    }
+                lo[par] = std::min(lo[par], y);
+                hi[par] = std::max(hi[par], y);
+            };
+            int64_t pending = -1;
+            int32_t pendingCount = 0;
+            for (int64_t y = ya; y <= yb; ++y) {
+                const uint64_t* a = pass < 2 ? everyWord.data() : &active[size_t(y * nb)];
+                if (pass >= 2) {
+                    bool any = false;
+                    for (int64_t b = 0; b < nb; ++b) any = any || a[b] != 0;
+                    if (!any) continue;
                 }
+                if (pending >= 0 && pending < y - 1) {
+                    apply(pending, pendingCount);
+                    pending = -1;
+                }
+                const int32_t n =
+                    fn(row(y - 1), row(y), row(y + 1), scan.data(), a, nb, out[y & 1].data(), starts[y & 1].data());
+                if (pending >= 0) apply(pending, pendingCount);
+                pending = n ? y : -1;
+                pendingCount = n;
+            }
+            if (pending >= 0) apply(pending, pendingCount);
+            deleted = deleted || lo[par] <= hi[par];
         }
-        if (mode == 1 || count == 0) return;
+        if (mode == 1 || !deleted) break;
+    }
+
+    for (int64_t y = y0; y <= y1; ++y) {
+        const uint64_t* ch = &changed[size_t(y * nb)];
+        for (int64_t b = 0; b < nb; ++b)
+            for (uint64_t m = ch[b]; m; m &= m - 1) {
+                const int64_t k = b * 64 + __builtin_ctzll(m);
+                const size_t i = size_t(y * ws + 1 + k);
+                WriteDeletions(src + y * width, dst + y * width, k, width, original[i] & ~plane[i]);
+            }
     }
 }
 
