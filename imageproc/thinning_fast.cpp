@@ -32,6 +32,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "cpu_dispatch.h"
@@ -208,6 +209,27 @@ RowEvaluator PickEvaluator() {
     return {{EvalRowPortable<1>, EvalRowPortable<2>}, 1};
 }
 
+// The 8 bytes at p as a word, byte j in bits 8j .. 8j + 7, and back.
+RNK_INLINE uint64_t LoadBytes8(const uint8_t* p) {
+    uint64_t v = 0;
+    for (int32_t j = 0; j < 8; ++j) v |= uint64_t(p[j]) << (8 * j);
+    return v;
+}
+RNK_INLINE void StoreBytes8(uint8_t* p, uint64_t v) {
+    for (int32_t j = 0; j < 8; ++j) p[j] = uint8_t(v >> (8 * j));
+}
+
+// 0x80 in each byte of v that is 255 (exact per byte: no carries).
+RNK_INLINE uint64_t Bytes255(uint64_t v) {
+    const uint64_t t = ~v;
+    return ~(((t & 0x7F7F7F7F7F7F7F7Full) + 0x7F7F7F7F7F7F7F7Full) | t) & 0x8080808080808080ull;
+}
+
+// 0x80 in byte j where bit j of b (below 256) is set.
+RNK_INLINE uint64_t BitsToBytes(uint64_t b) {
+    return (((b * 0x0101010101010101ull) & 0x8040201008040201ull) + 0x7F7F7F7F7F7F7F7Full) & 0x8080808080808080ull;
+}
+
 // Bit x of the words at out: 1 where row[x] is 255, for x < width.
 RNK_INLINE Word PackBytes(const uint8_t* p, int64_t count) {
     Word bits = 0;
@@ -219,14 +241,8 @@ void PackRowPortable(const uint8_t* row, int64_t width, Word* out) {
     int64_t x = 0;
     for (; x + 64 <= width; x += 64) {
         Word bits = 0;
-        for (int64_t i = 0; i < 64; i += 8) {
-            uint64_t v = 0;
-            for (int64_t j = 0; j < 8; ++j) v |= uint64_t(row[x + i + j]) << (8 * j);
-            // 0x80 in each byte that is 255 (exact per byte: no carries).
-            const uint64_t t = ~v;
-            const uint64_t z = ~(((t & 0x7F7F7F7F7F7F7F7Full) + 0x7F7F7F7F7F7F7F7Full) | t) & 0x8080808080808080ull;
-            bits |= (((z >> 7) * 0x0102040810204080ull) >> 56) << i;
-        }
+        for (int64_t i = 0; i < 64; i += 8)
+            bits |= (((Bytes255(LoadBytes8(row + x + i)) >> 7) * 0x0102040810204080ull) >> 56) << i;
         out[x / 64] = bits;
     }
     if (x < width) out[x / 64] = PackBytes(row + x, width - x);
@@ -269,95 +285,105 @@ void PackRow(const uint8_t* row, int64_t width, Word* out) {
     PackRowPortable(row, width, out);
 }
 
-// Zeroes in both rows the pixels of word k whose bits are set in `deleted`
-// (they are 255 in both).
-void WriteDeletions(uint8_t* src, uint8_t* dst, int64_t k, int64_t width, Word deleted) {
-    const int64_t x0 = k * 64;
-    for (int64_t i = 0; i < 64 && deleted; i += 8, deleted >>= 8) {
-        const uint32_t byteBits = uint32_t(deleted & 0xFF);
-        if (!byteBits) continue;
-        if (x0 + i + 8 <= width) {
-            uint8_t v[8];
-            std::memcpy(v, src + x0 + i, 8);
-            for (int32_t j = 0; j < 8; ++j) v[j] = (byteBits >> j) & 1 ? 0 : v[j];
-            std::memcpy(src + x0 + i, v, 8);
-            std::memcpy(dst + x0 + i, v, 8);
+// Zeroes, in both rows, the pixels of word k that are 255 there and whose bit
+// in `kept` is clear.
+void WriteDeletions(uint8_t* src, uint8_t* dst, int64_t k, int64_t width, Word kept) {
+    for (int64_t x = k * 64, i = 0; i < 64 && x < width; i += 8, x += 8) {
+        const uint64_t keep = (kept >> i) & 0xFF;
+        if (x + 8 <= width) {
+            uint64_t v = LoadBytes8(src + x);
+            const uint64_t gone = Bytes255(v) & ~BitsToBytes(keep);
+            if (!gone) continue;
+            v &= ~((gone >> 7) * 0xFF);
+            StoreBytes8(src + x, v);
+            StoreBytes8(dst + x, v);
         } else {
-            for (int64_t j = 0; x0 + i + j < width; ++j)
-                if ((byteBits >> j) & 1) src[x0 + i + j] = dst[x0 + i + j] = 0;
+            for (int64_t j = 0; x + j < width; ++j)
+                if (src[x + j] == 255 && !((keep >> j) & 1)) src[x + j] = dst[x + j] = 0;
         }
     }
 }
 
 inline void SetBit(uint64_t* map, int64_t bit) { map[bit >> 6] |= uint64_t(1) << (bit & 63); }
 
+// The rows next to those of two ascending lists, ascending, within lo .. hi.
+void RowsBeside(const std::vector<int32_t>& a, const std::vector<int32_t>& b, int64_t lo, int64_t hi,
+                std::vector<int32_t>& out) {
+    out.clear();
+    size_t i = 0, j = 0;
+    int64_t last = lo - 1;
+    while (i < a.size() || j < b.size()) {
+        const int64_t r = j == b.size() || (i < a.size() && a[i] < b[j]) ? a[i++] : b[j++];
+        for (int64_t y = std::max(r - 1, last + 1); y <= std::min(r + 1, hi); ++y) out.push_back(int32_t(y));
+        last = std::max(last, std::min(r + 1, hi));
+    }
+}
+
 }  // namespace
 
 void ThinFast(uint8_t* src, uint8_t* dst, int64_t width, int64_t height, int64_t x0, int64_t x1, int64_t y0, int64_t y1,
               int32_t mode) {
-    const size_t bytes = size_t(width) * size_t(height);
-    std::memcpy(dst, src, bytes);
-    if (x0 > x1 || y0 > y1) return;  // nothing can be deleted
-
+    if (x0 > x1 || y0 > y1) {  // nothing can be deleted
+        std::memcpy(dst, src, size_t(width) * size_t(height));
+        return;
+    }
     const RowEvaluator eval = PickEvaluator();
     const int64_t nw = (width + 63) / 64;   // words a row
     const int64_t ws = nw + kMaxGroup + 2;  // guard word, the words, a group's reach past them
     const int64_t nb = nw / 64 + 1;         // bitmap words a row (one bit a word, one spare)
     const int64_t kmin = x0 / 64, kmax = x1 / 64;
 
-    std::vector<Word> plane(size_t(height * ws), 0);
-    for (int64_t y = y0 - 1; y <= y1 + 1; ++y) PackRow(src + y * width, width, &plane[size_t(y * ws + 1)]);
-    const std::vector<Word> original(plane);
-    auto row = [&](int64_t y) { return &plane[size_t(y * ws + 1)]; };
+    // The rows the scan reads, packed as each is copied (only those are read).
+    std::unique_ptr<Word[]> plane(new Word[size_t((y1 - y0 + 3) * ws)]);
+    auto row = [&](int64_t y) { return plane.get() + (y - y0 + 1) * ws + 1; };
+    for (int64_t y = 0; y < height; ++y) {
+        std::memcpy(dst + y * width, src + y * width, size_t(width));
+        if (y < y0 - 1 || y > y1 + 1) continue;
+        Word* r = row(y);
+        PackRow(dst + y * width, width, r);
+        r[-1] = 0;
+        std::fill(r + nw, r + ws - 1, Word(0));
+    }
 
     std::vector<Word> scan(size_t(nw + kMaxGroup + 1), 0);  // the scan's columns
     for (int64_t x = x0; x <= x1; ++x) scan[size_t(x / 64)] |= Word(1) << (x % 64);
     std::vector<uint64_t> everyWord(size_t(nb), 0);
     for (int64_t k = kmin; k <= kmax; ++k) SetBit(everyWord.data(), k);
 
-    // Per row, the words whose neighbourhood changed in pass j (spread[j % 2]),
-    // the words to evaluate in this pass, and every word that ever changed.
-    std::vector<uint64_t> spread[2] = {std::vector<uint64_t>(size_t(height * nb), 0),
-                                       std::vector<uint64_t>(size_t(height * nb), 0)};
-    std::vector<uint64_t> active(size_t(height * nb), 0), changed(size_t(height * nb), 0);
-    int64_t lo[2] = {height, height}, hi[2] = {-1, -1};  // rows of spread[j % 2] with bits set
+    // Per row, the words whose neighbourhood changed in pass j (spread[j % 3],
+    // its rows in changedRows[j % 3]: pass j reads the maps of the two passes
+    // before it), the words to evaluate and every word that ever changed.
+    std::vector<uint64_t> spread[3];
+    for (auto& map : spread) map.assign(size_t(height * nb), 0);
+    std::vector<uint64_t> active(size_t(nb), 0), changed(size_t(height * nb), 0);
+    std::vector<int32_t> changedRows[3], rows;
 
     std::vector<Word> out[2] = {std::vector<Word>(size_t(nw + kMaxGroup), 0),
                                 std::vector<Word>(size_t(nw + kMaxGroup), 0)};
     std::vector<int32_t> starts[2] = {std::vector<int32_t>(size_t(nw)), std::vector<int32_t>(size_t(nw))};
 
-    int64_t pass = 0;
-    for (;;) {
+    for (int64_t pass = 0;;) {
         bool deleted = false;
         for (int32_t k = 0; k < 2; ++k, ++pass) {
-            const int32_t par = int32_t(pass & 1);
-            int64_t ya = y0, yb = y1;
-            if (pass >= 2) {  // the rows next to the changes of the last two passes
-                ya = std::max(y0, std::min(lo[0], lo[1]) - 1);
-                yb = std::min(y1, std::max(hi[0], hi[1]) + 1);
-                for (int64_t y = ya; y <= yb; ++y) {
-                    uint64_t* a = &active[size_t(y * nb)];
-                    for (int64_t b = 0; b < nb; ++b) {
-                        uint64_t m = 0;
-                        for (int64_t yy = y - 1; yy <= y + 1; ++yy)
-                            m |= spread[0][size_t(yy * nb + b)] | spread[1][size_t(yy * nb + b)];
-                        a[b] = m & everyWord[size_t(b)];
-                    }
-                }
+            const uint64_t* before[2] = {spread[(pass + 2) % 3].data(), spread[(pass + 1) % 3].data()};
+            if (pass < 2) {
+                rows.clear();
+                for (int64_t y = y0; y <= y1; ++y) rows.push_back(int32_t(y));
+            } else {  // the rows next to the changes of the last two passes
+                RowsBeside(changedRows[(pass + 2) % 3], changedRows[(pass + 1) % 3], y0, y1, rows);
             }
-            if (lo[par] <= hi[par])
-                std::fill(spread[par].begin() + lo[par] * nb, spread[par].begin() + (hi[par] + 1) * nb, 0);
-            lo[par] = height;
-            hi[par] = -1;
+            uint64_t* const mine = spread[pass % 3].data();
+            std::vector<int32_t>& mineRows = changedRows[pass % 3];
+            for (const int32_t y : mineRows) std::fill(mine + y * nb, mine + (y + 1) * nb, 0);
+            mineRows.clear();
 
             const EvalRowFn fn = eval.fn[k];
             const int64_t group = eval.group;
-            uint64_t* sp = spread[par].data();
             auto apply = [&](int64_t y, int32_t n) {
                 const Word* d = out[y & 1].data();
                 const int32_t* st = starts[y & 1].data();
                 Word* r = row(y);
-                uint64_t* s = sp + y * nb;
+                uint64_t* s = mine + y * nb;
                 uint64_t* ch = &changed[size_t(y * nb)];
                 for (int32_t i = 0; i < n; ++i)
                     for (int64_t g = 0, w = st[i]; g < group; ++g, ++w) {
@@ -369,17 +395,23 @@ void ThinFast(uint8_t* src, uint8_t* dst, int64_t width, int64_t height, int64_t
                         if (dw >> 63) SetBit(s, w + 1);
                         if ((dw & 1) && w > 0) SetBit(s, w - 1);
                     }
-                lo[par] = std::min(lo[par], y);
-                hi[par] = std::max(hi[par], y);
+                mineRows.push_back(int32_t(y));
             };
             int64_t pending = -1;
             int32_t pendingCount = 0;
-            for (int64_t y = ya; y <= yb; ++y) {
-                const uint64_t* a = pass < 2 ? everyWord.data() : &active[size_t(y * nb)];
+            for (const int32_t y : rows) {
+                const uint64_t* a = everyWord.data();
                 if (pass >= 2) {
-                    bool any = false;
-                    for (int64_t b = 0; b < nb; ++b) any = any || a[b] != 0;
+                    uint64_t any = 0;
+                    for (int64_t b = 0; b < nb; ++b) {
+                        uint64_t m = 0;
+                        for (int64_t yy = y - 1; yy <= y + 1; ++yy)
+                            m |= before[0][yy * nb + b] | before[1][yy * nb + b];
+                        active[size_t(b)] = m & everyWord[size_t(b)];
+                        any |= active[size_t(b)];
+                    }
                     if (!any) continue;
+                    a = active.data();
                 }
                 if (pending >= 0 && pending < y - 1) {
                     apply(pending, pendingCount);
@@ -392,7 +424,7 @@ void ThinFast(uint8_t* src, uint8_t* dst, int64_t width, int64_t height, int64_t
                 pendingCount = n;
             }
             if (pending >= 0) apply(pending, pendingCount);
-            deleted = deleted || lo[par] <= hi[par];
+            deleted = deleted || !mineRows.empty();
         }
         if (mode == 1 || !deleted) break;
     }
@@ -402,8 +434,7 @@ void ThinFast(uint8_t* src, uint8_t* dst, int64_t width, int64_t height, int64_t
         for (int64_t b = 0; b < nb; ++b)
             for (uint64_t m = ch[b]; m; m &= m - 1) {
                 const int64_t k = b * 64 + __builtin_ctzll(m);
-                const size_t i = size_t(y * ws + 1 + k);
-                WriteDeletions(src + y * width, dst + y * width, k, width, original[i] & ~plane[i]);
+                WriteDeletions(src + y * width, dst + y * width, k, width, row(y)[k]);
             }
     }
 }
