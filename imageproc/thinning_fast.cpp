@@ -237,87 +237,136 @@ RNK_INLINE Word PackBytes(const uint8_t* p, int64_t count) {
     return bits;
 }
 
-void PackRowPortable(const uint8_t* row, int64_t width, Word* out) {
+// Copies a row from `from` to `to` and packs it into out[0 .. (width + 63) / 64).
+void CopyPackRowPortable(const uint8_t* from, uint8_t* to, int64_t width, Word* out) {
+    std::memcpy(to, from, size_t(width));
     int64_t x = 0;
     for (; x + 64 <= width; x += 64) {
         Word bits = 0;
         for (int64_t i = 0; i < 64; i += 8)
-            bits |= (((Bytes255(LoadBytes8(row + x + i)) >> 7) * 0x0102040810204080ull) >> 56) << i;
+            bits |= (((Bytes255(LoadBytes8(to + x + i)) >> 7) * 0x0102040810204080ull) >> 56) << i;
         out[x / 64] = bits;
     }
-    if (x < width) out[x / 64] = PackBytes(row + x, width - x);
+    if (x < width) out[x / 64] = PackBytes(to + x, width - x);
+}
+
+// Zeroes, in the rows a and b (equal there), the pixels of word k that are
+// 255 and whose bit in `kept` is clear.
+void WriteDeletionsPortable(uint8_t* a, uint8_t* b, int64_t k, int64_t width, Word kept) {
+    for (int64_t x = k * 64, i = 0; i < 64 && x < width; i += 8, x += 8) {
+        const uint64_t keep = (kept >> i) & 0xFF;
+        if (x + 8 <= width) {
+            uint64_t v = LoadBytes8(a + x);
+            const uint64_t gone = Bytes255(v) & ~BitsToBytes(keep);
+            if (!gone) continue;
+            v &= ~((gone >> 7) * 0xFF);
+            StoreBytes8(a + x, v);
+            StoreBytes8(b + x, v);
+        } else {
+            for (int64_t j = 0; x + j < width; ++j)
+                if (a[x + j] == 255 && !((keep >> j) & 1)) a[x + j] = b[x + j] = 0;
+        }
+    }
 }
 
 #if VISION_X86_VECTOR_FORMS
-__attribute__((target("sse4.1"))) void PackRowSse41(const uint8_t* row, int64_t width, Word* out) {
+__attribute__((target("sse4.1"))) void CopyPackRowSse41(const uint8_t* from, uint8_t* to, int64_t width, Word* out) {
     const __m128i ones = _mm_set1_epi8(-1);
     int64_t x = 0;
     for (; x + 64 <= width; x += 64) {
         Word bits = 0;
         for (int64_t i = 0; i < 64; i += 16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x + i));
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x + i), v);
             bits |= Word(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(v, ones)))) << i;
         }
         out[x / 64] = bits;
     }
-    if (x < width) out[x / 64] = PackBytes(row + x, width - x);
+    if (x < width) {
+        std::memcpy(to + x, from + x, size_t(width - x));
+        out[x / 64] = PackBytes(to + x, width - x);
+    }
 }
 
-__attribute__((target("avx2"))) void PackRowAvx2(const uint8_t* row, int64_t width, Word* out) {
+__attribute__((target("avx2"))) void CopyPackRowAvx2(const uint8_t* from, uint8_t* to, int64_t width, Word* out) {
     const __m256i ones = _mm256_set1_epi8(-1);
     int64_t x = 0;
     for (; x + 64 <= width; x += 64) {
-        const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x));
-        const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x + 32));
+        const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + x));
+        const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + x + 32));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + x), lo);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + x + 32), hi);
         const uint32_t a = uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(lo, ones)));
         const uint32_t b = uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(hi, ones)));
         out[x / 64] = Word(a) | Word(b) << 32;
     }
-    if (x < width) out[x / 64] = PackBytes(row + x, width - x);
-}
-#endif
-
-void PackRow(const uint8_t* row, int64_t width, Word* out) {
-#if VISION_X86_VECTOR_FORMS
-    if (vision::VectorLevelIs(vision::VectorLevel::kAvx2)) return PackRowAvx2(row, width, out);
-    if (vision::VectorLevelIs(vision::VectorLevel::kSse41)) return PackRowSse41(row, width, out);
-#endif
-    PackRowPortable(row, width, out);
-}
-
-// Zeroes, in both rows, the pixels of word k that are 255 there and whose bit
-// in `kept` is clear.
-void WriteDeletions(uint8_t* src, uint8_t* dst, int64_t k, int64_t width, Word kept) {
-    for (int64_t x = k * 64, i = 0; i < 64 && x < width; i += 8, x += 8) {
-        const uint64_t keep = (kept >> i) & 0xFF;
-        if (x + 8 <= width) {
-            uint64_t v = LoadBytes8(src + x);
-            const uint64_t gone = Bytes255(v) & ~BitsToBytes(keep);
-            if (!gone) continue;
-            v &= ~((gone >> 7) * 0xFF);
-            StoreBytes8(src + x, v);
-            StoreBytes8(dst + x, v);
-        } else {
-            for (int64_t j = 0; x + j < width; ++j)
-                if (src[x + j] == 255 && !((keep >> j) & 1)) src[x + j] = dst[x + j] = 0;
-        }
+    if (x < width) {
+        std::memcpy(to + x, from + x, size_t(width - x));
+        out[x / 64] = PackBytes(to + x, width - x);
     }
+}
+
+// The byte masks of 16 bits: 0xFF in byte j where bit j is set.
+__attribute__((target("sse4.1"))) RNK_INLINE __m128i ExpandBits16(uint32_t bits) {
+    const __m128i select = _mm_set1_epi64x(int64_t(0x8040201008040201ull));
+    const __m128i spread = _mm_shuffle_epi8(_mm_cvtsi32_si128(int32_t(bits)),
+                                            _mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1));
+    return _mm_cmpeq_epi8(_mm_and_si128(spread, select), select);
+}
+
+__attribute__((target("sse4.1"))) void WriteDeletionsSse41(uint8_t* a, uint8_t* b, int64_t k, int64_t width,
+                                                           Word kept) {
+    if (k * 64 + 64 > width) return WriteDeletionsPortable(a, b, k, width, kept);
+    const __m128i ones = _mm_set1_epi8(-1);
+    for (int64_t i = 0; i < 64; i += 16) {
+        uint8_t* pa = a + k * 64 + i;
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pa));
+        const __m128i gone = _mm_andnot_si128(ExpandBits16(uint32_t(kept >> i) & 0xFFFF), _mm_cmpeq_epi8(v, ones));
+        if (_mm_testz_si128(gone, gone)) continue;
+        const __m128i r = _mm_andnot_si128(gone, v);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pa), r);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(b + k * 64 + i), r);
+    }
+}
+
+// The byte masks of 32 bits: 0xFF in byte j where bit j is set.
+__attribute__((target("avx2"))) RNK_INLINE __m256i ExpandBits32(uint32_t bits) {
+    const __m256i select = _mm256_set1_epi64x(int64_t(0x8040201008040201ull));
+    const __m256i spread = _mm256_shuffle_epi8(
+        _mm256_set1_epi32(int32_t(bits)), _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2,
+                                                           2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3));
+    return _mm256_cmpeq_epi8(_mm256_and_si256(spread, select), select);
+}
+
+__attribute__((target("avx2"))) void WriteDeletionsAvx2(uint8_t* a, uint8_t* b, int64_t k, int64_t width, Word kept) {
+    if (k * 64 + 64 > width) return WriteDeletionsPortable(a, b, k, width, kept);
+    const __m256i ones = _mm256_set1_epi8(-1);
+    for (int64_t i = 0; i < 64; i += 32) {
+        uint8_t* pa = a + k * 64 + i;
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pa));
+        const __m256i gone = _mm256_andnot_si256(ExpandBits32(uint32_t(kept >> i)), _mm256_cmpeq_epi8(v, ones));
+        if (_mm256_testz_si256(gone, gone)) continue;
+        const __m256i r = _mm256_andnot_si256(gone, v);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(pa), r);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(b + k * 64 + i), r);
+    }
+}
+#endif
+
+struct ByteForms {
+    void (*copyPack)(const uint8_t*, uint8_t*, int64_t, Word*);
+    void (*writeDeletions)(uint8_t*, uint8_t*, int64_t, int64_t, Word);
+};
+
+ByteForms PickByteForms() {
+#if VISION_X86_VECTOR_FORMS
+    if (vision::VectorLevelIs(vision::VectorLevel::kAvx2)) return {CopyPackRowAvx2, WriteDeletionsAvx2};
+    if (vision::VectorLevelIs(vision::VectorLevel::kSse41)) return {CopyPackRowSse41, WriteDeletionsSse41};
+#endif
+    return {CopyPackRowPortable, WriteDeletionsPortable};
 }
 
 inline void SetBit(uint64_t* map, int64_t bit) { map[bit >> 6] |= uint64_t(1) << (bit & 63); }
-
-// The rows next to those of two ascending lists, ascending, within lo .. hi.
-void RowsBeside(const std::vector<int32_t>& a, const std::vector<int32_t>& b, int64_t lo, int64_t hi,
-                std::vector<int32_t>& out) {
-    out.clear();
-    size_t i = 0, j = 0;
-    int64_t last = lo - 1;
-    while (i < a.size() || j < b.size()) {
-        const int64_t r = j == b.size() || (i < a.size() && a[i] < b[j]) ? a[i++] : b[j++];
-        for (int64_t y = std::max(r - 1, last + 1); y <= std::min(r + 1, hi); ++y) out.push_back(int32_t(y));
-        last = std::max(last, std::min(r + 1, hi));
-    }
-}
 
 }  // namespace
 
@@ -328,6 +377,7 @@ void ThinFast(uint8_t* src, uint8_t* dst, int64_t width, int64_t height, int64_t
         return;
     }
     const RowEvaluator eval = PickEvaluator();
+    const ByteForms bytesForm = PickByteForms();
     const int64_t nw = (width + 63) / 64;   // words a row
     const int64_t ws = nw + kMaxGroup + 2;  // guard word, the words, a group's reach past them
     const int64_t nb = nw / 64 + 1;         // bitmap words a row (one bit a word, one spare)
@@ -337,10 +387,12 @@ void ThinFast(uint8_t* src, uint8_t* dst, int64_t width, int64_t height, int64_t
     std::unique_ptr<Word[]> plane(new Word[size_t((y1 - y0 + 3) * ws)]);
     auto row = [&](int64_t y) { return plane.get() + (y - y0 + 1) * ws + 1; };
     for (int64_t y = 0; y < height; ++y) {
-        std::memcpy(dst + y * width, src + y * width, size_t(width));
-        if (y < y0 - 1 || y > y1 + 1) continue;
+        if (y < y0 - 1 || y > y1 + 1) {
+            std::memcpy(dst + y * width, src + y * width, size_t(width));
+            continue;
+        }
         Word* r = row(y);
-        PackRow(dst + y * width, width, r);
+        bytesForm.copyPack(src + y * width, dst + y * width, width, r);
         r[-1] = 0;
         std::fill(r + nw, r + ws - 1, Word(0));
     }
@@ -349,14 +401,19 @@ void ThinFast(uint8_t* src, uint8_t* dst, int64_t width, int64_t height, int64_t
     for (int64_t x = x0; x <= x1; ++x) scan[size_t(x / 64)] |= Word(1) << (x % 64);
     std::vector<uint64_t> everyWord(size_t(nb), 0);
     for (int64_t k = kmin; k <= kmax; ++k) SetBit(everyWord.data(), k);
+    const int64_t nr = height / 64 + 1;  // bitmap words over the rows
+    std::vector<uint64_t> scanRows(size_t(nr), 0), rows(size_t(nr), 0);
+    for (int64_t y = y0; y <= y1; ++y) SetBit(scanRows.data(), y);
 
     // Per row, the words whose neighbourhood changed in pass j (spread[j % 3],
     // its rows in changedRows[j % 3]: pass j reads the maps of the two passes
     // before it), the words to evaluate and every word that ever changed.
-    std::vector<uint64_t> spread[3];
-    for (auto& map : spread) map.assign(size_t(height * nb), 0);
+    std::vector<uint64_t> spread[3], changedRows[3];
+    for (int32_t i = 0; i < 3; ++i) {
+        spread[i].assign(size_t(height * nb), 0);
+        changedRows[i].assign(size_t(nr), 0);
+    }
     std::vector<uint64_t> active(size_t(nb), 0), changed(size_t(height * nb), 0);
-    std::vector<int32_t> changedRows[3], rows;
 
     std::vector<Word> out[2] = {std::vector<Word>(size_t(nw + kMaxGroup), 0),
                                 std::vector<Word>(size_t(nw + kMaxGroup), 0)};
@@ -367,15 +424,26 @@ void ThinFast(uint8_t* src, uint8_t* dst, int64_t width, int64_t height, int64_t
         for (int32_t k = 0; k < 2; ++k, ++pass) {
             const uint64_t* before[2] = {spread[(pass + 2) % 3].data(), spread[(pass + 1) % 3].data()};
             if (pass < 2) {
-                rows.clear();
-                for (int64_t y = y0; y <= y1; ++y) rows.push_back(int32_t(y));
+                rows = scanRows;
             } else {  // the rows next to the changes of the last two passes
-                RowsBeside(changedRows[(pass + 2) % 3], changedRows[(pass + 1) % 3], y0, y1, rows);
+                const uint64_t* r1 = changedRows[(pass + 2) % 3].data();
+                const uint64_t* r2 = changedRows[(pass + 1) % 3].data();
+                for (int64_t i = 0; i < nr; ++i) {
+                    const uint64_t m = r1[i] | r2[i];
+                    const uint64_t below = i > 0 ? (r1[i - 1] | r2[i - 1]) >> 63 : 0;
+                    const uint64_t above = i + 1 < nr ? (r1[i + 1] | r2[i + 1]) << 63 : 0;
+                    rows[size_t(i)] = (m | m << 1 | m >> 1 | below | above) & scanRows[size_t(i)];
+                }
             }
             uint64_t* const mine = spread[pass % 3].data();
-            std::vector<int32_t>& mineRows = changedRows[pass % 3];
-            for (const int32_t y : mineRows) std::fill(mine + y * nb, mine + (y + 1) * nb, 0);
-            mineRows.clear();
+            uint64_t* const mineRows = changedRows[pass % 3].data();
+            for (int64_t i = 0; i < nr; ++i) {
+                for (uint64_t m = mineRows[i]; m; m &= m - 1) {
+                    const int64_t y = i * 64 + __builtin_ctzll(m);
+                    std::fill(mine + y * nb, mine + (y + 1) * nb, 0);
+                }
+                mineRows[i] = 0;
+            }
 
             const EvalRowFn fn = eval.fn[k];
             const int64_t group = eval.group;
@@ -395,36 +463,38 @@ void ThinFast(uint8_t* src, uint8_t* dst, int64_t width, int64_t height, int64_t
                         if (dw >> 63) SetBit(s, w + 1);
                         if ((dw & 1) && w > 0) SetBit(s, w - 1);
                     }
-                mineRows.push_back(int32_t(y));
+                SetBit(mineRows, y);
+                deleted = true;
             };
             int64_t pending = -1;
             int32_t pendingCount = 0;
-            for (const int32_t y : rows) {
-                const uint64_t* a = everyWord.data();
-                if (pass >= 2) {
-                    uint64_t any = 0;
-                    for (int64_t b = 0; b < nb; ++b) {
-                        uint64_t m = 0;
-                        for (int64_t yy = y - 1; yy <= y + 1; ++yy)
-                            m |= before[0][yy * nb + b] | before[1][yy * nb + b];
-                        active[size_t(b)] = m & everyWord[size_t(b)];
-                        any |= active[size_t(b)];
+            for (int64_t i = 0; i < nr; ++i)
+                for (uint64_t rm = rows[size_t(i)]; rm; rm &= rm - 1) {
+                    const int64_t y = i * 64 + __builtin_ctzll(rm);
+                    const uint64_t* a = everyWord.data();
+                    if (pass >= 2) {
+                        uint64_t any = 0;
+                        for (int64_t b = 0; b < nb; ++b) {
+                            uint64_t m = 0;
+                            for (int64_t yy = y - 1; yy <= y + 1; ++yy)
+                                m |= before[0][yy * nb + b] | before[1][yy * nb + b];
+                            active[size_t(b)] = m & everyWord[size_t(b)];
+                            any |= active[size_t(b)];
+                        }
+                        if (!any) continue;
+                        a = active.data();
                     }
-                    if (!any) continue;
-                    a = active.data();
+                    if (pending >= 0 && pending < y - 1) {
+                        apply(pending, pendingCount);
+                        pending = -1;
+                    }
+                    const int32_t n =
+                        fn(row(y - 1), row(y), row(y + 1), scan.data(), a, nb, out[y & 1].data(), starts[y & 1].data());
+                    if (pending >= 0) apply(pending, pendingCount);
+                    pending = n ? y : -1;
+                    pendingCount = n;
                 }
-                if (pending >= 0 && pending < y - 1) {
-                    apply(pending, pendingCount);
-                    pending = -1;
-                }
-                const int32_t n =
-                    fn(row(y - 1), row(y), row(y + 1), scan.data(), a, nb, out[y & 1].data(), starts[y & 1].data());
-                if (pending >= 0) apply(pending, pendingCount);
-                pending = n ? y : -1;
-                pendingCount = n;
-            }
             if (pending >= 0) apply(pending, pendingCount);
-            deleted = deleted || !mineRows.empty();
         }
         if (mode == 1 || !deleted) break;
     }
@@ -434,7 +504,7 @@ void ThinFast(uint8_t* src, uint8_t* dst, int64_t width, int64_t height, int64_t
         for (int64_t b = 0; b < nb; ++b)
             for (uint64_t m = ch[b]; m; m &= m - 1) {
                 const int64_t k = b * 64 + __builtin_ctzll(m);
-                WriteDeletions(src + y * width, dst + y * width, k, width, row(y)[k]);
+                bytesForm.writeDeletions(src + y * width, dst + y * width, k, width, row(y)[k]);
             }
     }
 }
