@@ -15,18 +15,22 @@
  *   - Only words that can change are evaluated again: a pixel that survived
  *     a test of one kind keeps surviving it until a pixel of its 3 x 3
  *     neighbourhood is deleted. The first iteration evaluates every word of
- *     the scan that holds an object pixel; afterwards a sub-iteration
- *     evaluates only the words next to the words whose pixels were deleted
- *     in the previous two (one bit a word in per-row maps; the word to the
- *     left or right counts only where its edge pixel was deleted).
+ *     the scan that holds an object pixel; afterwards a sub-iteration visits
+ *     only the rows next to those with deletions in the previous two (a bit
+ *     a row) and in them only the words next to words with deletions (a bit
+ *     a word; the word to the left or right counts only where its edge
+ *     pixel was deleted).
  *   - The deletions of a row are applied once the row below has been
  *     evaluated, so every test reads the image as the sub-iteration found
- *     it; the image bytes are only written at the end, in the words that
- *     ever changed (src and dst alike, after one copy of src into dst).
- * Cost: one copy and one packing pass over the image, about 2 word
- * operations a pixel for each of the first two sub-iterations (words
- * without object pixels are skipped), then about 130 operations per
- * evaluated word; scratch 2 bits a pixel plus 3 bits a word.
+ *     it. The bytes are copied into dst as they are packed, and written
+ *     again only at the end, in the words that ever changed (src and dst
+ *     alike).
+ * Cost: one pass over the image that copies and packs it; per evaluated
+ * group of words about 100 vector operations (about 1.5 a pixel in the
+ * portable form, a quarter of that with AVX2), over every word of the scan
+ * that holds an object pixel in the first two sub-iterations and over the
+ * words next to the last deletions afterwards. Scratch: one bit a pixel of
+ * the rows scanned, four bits a 64-pixel word and four bits a row.
  */
 #include <algorithm>
 #include <cstddef>
@@ -118,8 +122,20 @@ RNK_INLINE void Store(Word* p, const V& v) {
     std::memcpy(p, &v, sizeof v);
 }
 
+// Whether every bit of v is 0: one PTEST in the vector forms. GCC expands
+// the builtins only once this body is inlined into the function compiled for
+// SSE4.1 or AVX2; clang checks them where they are written, so it ORs lanes.
 template <class V>
 RNK_INLINE bool IsZero(const V& v) {
+#if VISION_X86_VECTOR_FORMS && !defined(__clang__)
+    if constexpr (sizeof(V) == 32) {
+        typedef long long I64x4 __attribute__((vector_size(32)));
+        return __builtin_ia32_ptestz256(I64x4(v), I64x4(v));
+    } else if constexpr (sizeof(V) == 16) {
+        typedef long long I64x2 __attribute__((vector_size(16)));
+        return __builtin_ia32_ptestz128(I64x2(v), I64x2(v));
+    }
+#endif
     Word any = 0;
     for (size_t i = 0; i < sizeof v / sizeof any; ++i) any |= Word(v[i]);
     return any == 0;
@@ -230,7 +246,7 @@ RNK_INLINE uint64_t BitsToBytes(uint64_t b) {
     return (((b * 0x0101010101010101ull) & 0x8040201008040201ull) + 0x7F7F7F7F7F7F7F7Full) & 0x8080808080808080ull;
 }
 
-// Bit x of the words at out: 1 where row[x] is 255, for x < width.
+// Bit i set where p[i] is 255, for i < count (at most 64).
 RNK_INLINE Word PackBytes(const uint8_t* p, int64_t count) {
     Word bits = 0;
     for (int64_t i = 0; i < count; ++i) bits |= Word(p[i] == 255) << i;
