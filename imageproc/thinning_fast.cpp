@@ -383,6 +383,12 @@ ByteForms PickByteForms() {
 }
 
 inline void SetBit(uint64_t* map, int64_t bit) { map[bit >> 6] |= uint64_t(1) << (bit & 63); }
+// Sets the bits at, at + 1, ... of a map where `bits` (below 2^6) has them.
+inline void SetBits(uint64_t* map, int64_t at, uint64_t bits) {
+    const int64_t shift = at & 63;
+    map[at >> 6] |= bits << shift;
+    if (shift > 58 && (bits >> (64 - shift)) != 0) map[(at >> 6) + 1] |= bits >> (64 - shift);
+}
 
 }  // namespace
 
@@ -469,16 +475,22 @@ void ThinFast(uint8_t* src, uint8_t* dst, int64_t width, int64_t height, int64_t
                 Word* r = row(y);
                 uint64_t* s = mine + y * nb;
                 uint64_t* ch = &changed[size_t(y * nb)];
-                for (int32_t i = 0; i < n; ++i)
-                    for (int64_t g = 0, w = st[i]; g < group; ++g, ++w) {
-                        const Word dw = d[w];
-                        if (!dw) continue;
-                        r[w] &= ~dw;
-                        SetBit(s, w);
-                        SetBit(ch, w);
-                        if (dw >> 63) SetBit(s, w + 1);
-                        if ((dw & 1) && w > 0) SetBit(s, w - 1);
+                for (int32_t i = 0; i < n; ++i) {
+                    // Per word of the group: any deletion, and deletions at
+                    // its first and last pixel, one bit a word from st[i] on.
+                    const int64_t w0 = st[i];
+                    uint64_t any = 0, first = 0, last = 0;
+                    for (int64_t g = 0; g < group; ++g) {
+                        const Word dw = d[w0 + g];
+                        r[w0 + g] &= ~dw;
+                        any |= uint64_t(dw != 0) << g;
+                        first |= (dw & 1) << g;
+                        last |= (dw >> 63) << g;
                     }
+                    SetBits(ch, w0, any);
+                    SetBits(s, w0, any | last << 1 | first >> 1);
+                    if ((first & 1) && w0 > 0) SetBit(s, w0 - 1);
+                }
                 SetBit(mineRows, y);
                 deleted = true;
             };
@@ -488,7 +500,13 @@ void ThinFast(uint8_t* src, uint8_t* dst, int64_t width, int64_t height, int64_t
                 for (uint64_t rm = rows[size_t(i)]; rm; rm &= rm - 1) {
                     const int64_t y = i * 64 + __builtin_ctzll(rm);
                     const uint64_t* a = everyWord.data();
-                    if (pass >= 2) {
+                    if (pass >= 2 && nb == 1) {
+                        active[0] = (before[0][y - 1] | before[0][y] | before[0][y + 1] | before[1][y - 1] |
+                                     before[1][y] | before[1][y + 1]) &
+                                    everyWord[0];
+                        if (!active[0]) continue;
+                        a = active.data();
+                    } else if (pass >= 2) {
                         uint64_t any = 0;
                         for (int64_t b = 0; b < nb; ++b) {
                             uint64_t m = 0;
