@@ -101,36 +101,44 @@ void BinarizeAll(FuzzInput& in) {
     }
 }
 
+// Widths past two 64-pixel words, so the bit-packed rows have whole words,
+// a partial last word and groups of words that reach past the row.
 void Thinning(FuzzInput& in) {
     Frame img;
-    MakeFrame(in, img, Side(in, 1, 64), Side(in, 1, 64), false);
+    MakeFrame(in, img, Side(in, 1, 160), Side(in, 1, 72), false);
     const int32_t w = img.width, h = img.height;
     const int32_t mode = in.U8() % 3;
     const uint8_t how = in.U8() % 3;
     const edges::DeutschThinning thin(w, h);
     const size_t n = img.size();
     std::vector<uint8_t> refSrc = Bytes(img.data(), n), refDst(n, 9);
-    ExactBuffer fastSrc(n), fastDst(n, 13);
-    std::memcpy(fastSrc.data(), img.data(), n);
-    if (how == 2) {
-        // One buffer for both: the fast form must give the reference's result.
-        thin.ThinInRectReference(refSrc.data(), refSrc.data(), 1, 1, w - 1, h - 1, mode);
-        thin.Thin(fastSrc.data(), fastSrc.data(), mode);
-        ExpectSameBytes(fastSrc.data(), refSrc.data(), n, "Thin (one buffer)", w);
-        return;
-    }
+    int32_t l = 1, t = 1, r = w - 1, b = h - 1;
     if (how == 1) {
-        const int32_t l = in.Coordinate(w), t = in.Coordinate(h), r = in.Coordinate(w), b = in.Coordinate(h);
-        thin.ThinInRectReference(refSrc.data(), refDst.data(), l, t, r, b, mode);
-        thin.ThinInRect(fastSrc.data(), fastDst.data(), l, t, r, b, mode);
-    } else {
-        thin.ThinInRectReference(refSrc.data(), refDst.data(), 1, 1, w - 1, h - 1, mode);
-        thin.Thin(fastSrc.data(), fastDst.data(), mode);
+        l = in.Coordinate(w);
+        t = in.Coordinate(h);
+        r = in.Coordinate(w);
+        b = in.Coordinate(h);
     }
-    // The fast form writes all of dst, the reference copies all of it: the
-    // prior contents (9 and 13) differ, so any pixel left out shows.
-    ExpectSameBytes(fastDst.data(), refDst.data(), n, "ThinInRect (dst)", w);
-    ExpectSameBytes(fastSrc.data(), refSrc.data(), n, "ThinInRect (src)", w);
+    thin.ThinInRectReference(refSrc.data(), how == 2 ? refSrc.data() : refDst.data(), l, t, r, b, mode);
+    for (vision::VectorLevel level : vision::kEveryVectorLevel) {
+        const vision::ScopedVectorLevel limit(level);
+        ExactBuffer fastSrc(n), fastDst(n, 13);
+        std::memcpy(fastSrc.data(), img.data(), n);
+        if (how == 2) {
+            // One buffer for both: the fast form must give the reference's result.
+            thin.Thin(fastSrc.data(), fastSrc.data(), mode);
+            ExpectSameBytes(fastSrc.data(), refSrc.data(), n, "Thin (one buffer)", w);
+            continue;
+        }
+        if (how == 1)
+            thin.ThinInRect(fastSrc.data(), fastDst.data(), l, t, r, b, mode);
+        else
+            thin.Thin(fastSrc.data(), fastDst.data(), mode);
+        // The fast form writes all of dst, the reference copies all of it: the
+        // prior contents (9 and 13) differ, so any pixel left out shows.
+        ExpectSameBytes(fastDst.data(), refDst.data(), n, "ThinInRect (dst)", w);
+        ExpectSameBytes(fastSrc.data(), refSrc.data(), n, "ThinInRect (src)", w);
+    }
 }
 
 // The filters that write the interior (or a window's reach) of a whole image.

@@ -124,22 +124,30 @@ Bytes Blobs(int w, int h, uint32_t seed) {
     return img;
 }
 
+// The fast form at every vector level against the reference form, both
+// buffers compared (the prior contents of dst differ, so a pixel the fast
+// form leaves out shows).
 void ExpectThinningEqual(const Bytes& image, int w, int h, const tagRECT* rect, int mode) {
-    Bytes refSrc = image, refDst(image.size(), 9), fastSrc = image, fastDst(image.size(), 13);
+    Bytes refSrc = image, refDst(image.size(), 9);
     const DeutschThinning thin(w, h);
-    if (rect) {
+    if (rect)
         thin.ThinInRectReference(refSrc.data(), refDst.data(), rect->left, rect->top, rect->right, rect->bottom, mode);
-        thin.ThinInRect(fastSrc.data(), fastDst.data(), rect->left, rect->top, rect->right, rect->bottom, mode);
-    } else {
+    else
         thin.ThinInRectReference(refSrc.data(), refDst.data(), 1, 1, w - 1, h - 1, mode);
-        thin.Thin(fastSrc.data(), fastDst.data(), mode);
+    for (vision::VectorLevel level : vision::kEveryVectorLevel) {
+        const vision::ScopedVectorLevel limit(level);
+        Bytes fastSrc = image, fastDst(image.size(), 13);
+        if (rect)
+            thin.ThinInRect(fastSrc.data(), fastDst.data(), rect->left, rect->top, rect->right, rect->bottom, mode);
+        else
+            thin.Thin(fastSrc.data(), fastDst.data(), mode);
+        ASSERT_EQ(fastDst, refDst) << w << "x" << h << " mode " << mode << " level " << int(level);
+        ASSERT_EQ(fastSrc, refSrc) << w << "x" << h << " mode " << mode << " level " << int(level);
     }
-    ASSERT_EQ(fastDst, refDst) << w << "x" << h << " mode " << mode;
-    ASSERT_EQ(fastSrc, refSrc) << w << "x" << h << " mode " << mode;
 }
 
 TEST(EdgesKernels, ThinningFastEqualsReferenceOnRandomTwoLevelImages) {
-    const int sizes[][2] = {{1, 1}, {2, 5}, {3, 3}, {5, 4}, {17, 13}, {41, 29}, {64, 3}};
+    const int sizes[][2] = {{1, 1}, {2, 5}, {3, 3}, {5, 4}, {17, 13}, {41, 29}, {64, 3}, {65, 6}, {130, 9}, {257, 7}};
     for (const auto& size : sizes)
         for (int density : {10, 45, 70, 95})
             for (int mode : {0, 1, 2}) {
@@ -157,7 +165,9 @@ TEST(EdgesKernels, ThinningFastEqualsReferenceOnRandomTwoLevelImages) {
 }
 
 TEST(EdgesKernels, ThinningFastEqualsReferenceOnBlobs) {
-    const int sizes[][2] = {{61, 47}, {97, 83}, {160, 41}};
+    // Widths at and around whole words, and past 64 words a row (the maps of
+    // a row's words then take two bitmap words); heights past 64 rows.
+    const int sizes[][2] = {{61, 47}, {97, 83}, {160, 41}, {128, 70}, {193, 130}, {4234, 21}};
     for (const auto& size : sizes)
         for (uint32_t seed : {1u, 2u, 3u})
             for (int mode : {0, 1}) {
@@ -168,6 +178,39 @@ TEST(EdgesKernels, ThinningFastEqualsReferenceOnBlobs) {
                 const tagRECT rc{w / 4, 0, w - 3, h * 2 / 3};
                 ExpectThinningEqual(img, w, h, &rc, mode);
             }
+}
+
+// Overlapping discs with holes around column 64 and row 64, where the words
+// of a row and the bitmap words over the rows meet.
+Bytes DiscsAtWordEdges(int w, int h, uint32_t seed) {
+    std::mt19937 gen(seed);
+    auto u = [&gen] { return gen() * (1.0 / 4294967296.0); };
+    struct Disc {
+        double cx, cy, r;
+    };
+    std::vector<Disc> discs;
+    for (int i = 0; i < 3; ++i) discs.push_back({56 + u() * 16, 56 + u() * 16, 3 + u() * 20});
+    Bytes img(size_t(w) * size_t(h), 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            bool on = false;
+            for (const Disc& d : discs) on = on || (x - d.cx) * (x - d.cx) + (y - d.cy) * (y - d.cy) <= d.r * d.r;
+            if (on && u() < 0.03) on = false;
+            img[size_t(y) * w + x] = on ? 255 : 0;
+        }
+    return img;
+}
+
+// In these the only deletion next to a pixel that goes in a later pass lies
+// across a word edge (bit 0 of the word to its right: seed 105; bit 63 of the
+// word to its left: 177) or across a bitmap word over the rows (row 64 after
+// a deletion in row 63: 807; row 63 after one in row 64: 2021), so the rows
+// and words the fast form revisits must reach across those edges.
+TEST(EdgesKernels, ThinningFastRevisitsAcrossWordEdges) {
+    for (uint32_t seed : {105u, 177u, 807u, 2021u}) {
+        SCOPED_TRACE(::testing::Message() << "seed " << seed);
+        ExpectThinningEqual(DiscsAtWordEdges(130, 130, seed), 130, 130, nullptr, 0);
+    }
 }
 
 // One buffer passed as both src and dst: the deletions of a sub-iteration
