@@ -11,8 +11,8 @@
 namespace duvlin {
 namespace fast {
 
-__attribute__((target("avx2"))) bool SmallElementAvx2(bool dilate, const uint8_t* in, const uint8_t* base,
-                                                      uint8_t* out, int32_t stride, const Region& roi, SmallShape shape,
+__attribute__((target("avx2"))) bool SmallElementAvx2(bool dilate, const uint8_t* in, const uint8_t* base, uint8_t* out,
+                                                      int32_t stride, const Region& roi, SmallShape shape,
                                                       int32_t value, bool gray, int32_t foreground,
                                                       int32_t background) {
     return SmallElementWork(dilate, in, base, out, stride, roi, shape, value, gray, foreground, background);

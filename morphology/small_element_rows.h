@@ -56,18 +56,20 @@ enum class Finish {
 };
 
 struct SmallConstants {
-    Bytes k;                 // the value the extreme is tested against
-    Bytes flip;              // XORed into every pixel read (kXor)
-    Bytes fg, bg;            // binary values
-    Bytes lo, hi, add;       // grayscale clamp and offset
-    Bytes neutral;           // the extreme of nothing
+    Bytes k;                   // the value the extreme is tested against
+    Bytes flip;                // XORed into every pixel read (kXor)
+    Bytes fg, bg;              // binary values
+    Bytes lo, hi, add;         // grayscale clamp and offset
+    Bytes neutral;             // the extreme of nothing
     Bytes keepL[5], fillL[5];  // first block of a row: lanes kept, and what replaces the others, per offset -2 .. 2
     Bytes keepR[5], fillR[5];  // last block of a row
 };
 
 template <SmallShape kShape, bool kMax, bool kXor, Finish kFinish, bool kBaseIsIn>
 struct SmallKernel {
-    const SmallConstants& c;
+    // A copy in the caller's frame: stores through the byte pointers cannot
+    // change it, so the constants stay in registers.
+    const SmallConstants c;
     const uint8_t* in;
     const uint8_t* base;
     uint8_t* out;
@@ -203,7 +205,7 @@ struct SmallKernel {
     }
 };
 
-constexpr int32_t kSmallBand = 8;
+constexpr int32_t kSmallBand = 16;
 
 // Binary dilation over the whole region: every region pixel written.
 template <class K>
@@ -221,9 +223,8 @@ __attribute__((always_inline)) inline void SmallDilateRegion(const K& k, const R
     for (int32_t y = roi.top; y <= roi.bottom; ++y) {
         if (y >= fullLo && y <= fullHi) {
             const int32_t n = std::min(kSmallBand, fullHi + 1 - y);
-            blocks([&](auto side, int32_t x) __attribute__((always_inline)) {
-                k.template Band<decltype(side)::value>(x, y, n);
-            });
+            blocks([&](auto side, int32_t x)
+                       __attribute__((always_inline)) { k.template Band<decltype(side)::value>(x, y, n); });
             y += n - 1;
             continue;
         }
@@ -237,8 +238,9 @@ __attribute__((always_inline)) inline void SmallDilateRegion(const K& k, const R
 // [y0, y0 + ny) (absolute, nx >= 32, the element inside the region there);
 // the rest of the region keeps the base.
 template <class K>
-__attribute__((always_inline)) inline void SmallInsideRegion(const K& k, const uint8_t* base, uint8_t* out, size_t stride, const Region& roi, int32_t x0,
-                       int32_t nx, int32_t y0, int32_t ny) {
+__attribute__((always_inline)) inline void SmallInsideRegion(const K& k, const uint8_t* base, uint8_t* out,
+                                                             size_t stride, const Region& roi, int32_t x0, int32_t nx,
+                                                             int32_t y0, int32_t ny) {
     const int32_t W = roi.Width();
     for (int32_t y = roi.top; y <= roi.bottom; ++y) {
         const uint8_t* b = base + Index(roi.left, y, stride);
@@ -253,7 +255,12 @@ __attribute__((always_inline)) inline void SmallInsideRegion(const K& k, const u
             KeepBase(b + r * stride + (x0 + nx - roi.left), o + r * stride + (x0 + nx - roi.left),
                      roi.right + 1 - (x0 + nx));
         }
-        for (int32_t j = 0; j < nx; j += kLanes) k.template Band<0>(x0 + std::min(j, nx - kLanes), y, n);
+        // the first block at x0, the others on the region's 32-column grid
+        // (aligned stores where the rows are), the last one ending at x0 + nx
+        const int32_t lo = x0 - roi.left, hi = lo + nx;
+        k.template Band<0>(x0, y, n);
+        for (int32_t j = (lo / kLanes + 1) * kLanes; j < hi; j += kLanes)
+            k.template Band<0>(roi.left + std::min(j, hi - kLanes), y, n);
         y += n - 1;
     }
 }
@@ -302,23 +309,20 @@ __attribute__((always_inline)) inline bool SmallElementWork(bool dilate, const u
             c.fillR[d + 2][l] = keepR ? 0 : c.neutral[0];
         }
     const auto run = [&](auto shapeTag, auto maxTag, auto xorTag, auto finishTag, auto baseTag)
-                         __attribute__((always_inline)) {
-                             const SmallKernel<decltype(shapeTag)::value, decltype(maxTag)::value,
-                                               decltype(xorTag)::value, decltype(finishTag)::value,
-                                               decltype(baseTag)::value>
-                                 k{c, in, base, out, s};
-                             if (dilate && !gray) {
-                                 SmallDilateRegion(k, roi, half);
-                             } else if (gray) {
-                                 // windows whose top-left corner lies W - 3 (H - 3) short of the far sides
-                                 const int32_t side = 2 * half + 1;
-                                 SmallInsideRegion(k, base, out, s, roi, roi.left + half, W - side, roi.top + half,
-                                                   H - side);
-                             } else {
-                                 SmallInsideRegion(k, base, out, s, roi, roi.left + half, W - 2 * half,
-                                                   roi.top + half, H - 2 * half);
-                             }
-                         };
+        __attribute__((always_inline)) {
+        const SmallKernel<decltype(shapeTag)::value, decltype(maxTag)::value, decltype(xorTag)::value,
+                          decltype(finishTag)::value, decltype(baseTag)::value>
+            k{c, in, base, out, s};
+        if (dilate && !gray) {
+            SmallDilateRegion(k, roi, half);
+        } else if (gray) {
+            // windows whose top-left corner lies W - 3 (H - 3) short of the far sides
+            const int32_t side = 2 * half + 1;
+            SmallInsideRegion(k, base, out, s, roi, roi.left + half, W - side, roi.top + half, H - side);
+        } else {
+            SmallInsideRegion(k, base, out, s, roi, roi.left + half, W - 2 * half, roi.top + half, H - 2 * half);
+        }
+    };
     using std::integral_constant;
     const auto withBase = [&](auto shapeTag, auto maxTag, auto xorTag, auto finishTag) __attribute__((always_inline)) {
         if (baseIsIn)
@@ -334,8 +338,7 @@ __attribute__((always_inline)) inline bool SmallElementWork(bool dilate, const u
                 withBase(shapeTag, std::false_type{}, std::false_type{}, integral_constant<Finish, Finish::kGray>{});
         } else if (dilate) {
             if (fg255)
-                withBase(shapeTag, std::true_type{}, std::false_type{},
-                         integral_constant<Finish, Finish::kStampOr>{});
+                withBase(shapeTag, std::true_type{}, std::false_type{}, integral_constant<Finish, Finish::kStampOr>{});
             else
                 withBase(shapeTag, std::false_type{}, std::true_type{},
                          integral_constant<Finish, Finish::kStampBlend>{});
