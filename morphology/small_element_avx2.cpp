@@ -15,7 +15,8 @@ __attribute__((target("avx2"))) bool SmallElementAvx2(bool dilate, const uint8_t
                                                       int32_t stride, const Region& roi, SmallShape shape,
                                                       int32_t value, bool gray, int32_t foreground,
                                                       int32_t background) {
-    return SmallElementWork(dilate, in, base, out, stride, roi, shape, value, gray, foreground, background);
+    return dilate ? SmallElementWork<true>(in, base, out, stride, roi, shape, value, gray, foreground, background)
+                  : SmallElementWork<false>(in, base, out, stride, roi, shape, value, gray, foreground, background);
 }
 
 }  // namespace fast

@@ -1,8 +1,9 @@
 /*
  * small_element_fast.cpp - the dilation and erosion by the 3 x 3 square and
  * the 5 x 5 disc (small_element_rows.h): recognising the element, the
- * baseline x86-64 build (SSE2), and the choice between it and the AVX2 build
- * of small_element_avx2.cpp by the library's CPU-dispatch level.
+ * baseline x86-64 build (SSE2) of the dilation, and the choice between the
+ * baseline builds and the AVX2 build of small_element_avx2.cpp by the
+ * library's CPU-dispatch level.
  */
 #include "small_element_rows.h"
 
@@ -43,7 +44,9 @@ bool FastSmallElement(bool dilate, const uint8_t* in, const uint8_t* base, uint8
     if (vision::VectorLevelIs(vision::VectorLevel::kAvx2))
         return fast::SmallElementAvx2(dilate, in, base, out, stride, roi, shape, value, gray, foreground, background);
 #endif
-    return fast::SmallElementWork(dilate, in, base, out, stride, roi, shape, value, gray, foreground, background);
+    if (!dilate)
+        return fast::SmallErodeBaseline(in, base, out, stride, roi, shape, value, gray, foreground, background);
+    return fast::SmallElementWork<true>(in, base, out, stride, roi, shape, value, gray, foreground, background);
 }
 
 }  // namespace duvlin

@@ -268,10 +268,12 @@ __attribute__((always_inline)) inline void SmallInsideRegion(const K& k, const u
 // Builds the constants and runs the kernel for the settings; false (nothing
 // written) when the element is not one of the two, the foreground lies
 // outside 0 .. 255 or the region is too small for the blocks.
-__attribute__((always_inline)) inline bool SmallElementWork(bool dilate, const uint8_t* in, const uint8_t* base,
-                                                            uint8_t* out, int32_t stride, const Region& roi,
-                                                            SmallShape shape, int32_t value, bool gray,
-                                                            int32_t foreground, int32_t background) {
+template <bool kDilate>
+__attribute__((always_inline)) inline bool SmallElementWork(const uint8_t* in, const uint8_t* base, uint8_t* out,
+                                                            int32_t stride, const Region& roi, SmallShape shape,
+                                                            int32_t value, bool gray, int32_t foreground,
+                                                            int32_t background) {
+    constexpr bool dilate = kDilate;
     if (shape == SmallShape::kNone) return false;
     const int32_t half = shape == SmallShape::kSquare3 ? 1 : 2;
     const int32_t W = roi.Width(), H = roi.Height();
@@ -377,6 +379,12 @@ __attribute__((always_inline)) inline bool SmallElementWork(bool dilate, const u
 // symmetric shapes as they are) or, in grayscale, a 3 x 3 square of one value
 // (then in `value`).
 SmallShape SmallShapeOf(const ElementView& se, bool gray, int32_t& value);
+
+// The baseline build of SmallElementWork<false> (small_element_erode_fast.cpp;
+// the dilation's is in small_element_fast.cpp), in a file of its own so that
+// each file compiles quickly.
+bool SmallErodeBaseline(const uint8_t* in, const uint8_t* base, uint8_t* out, int32_t stride, const Region& roi,
+                        SmallShape shape, int32_t value, bool gray, int32_t foreground, int32_t background);
 
 // The AVX2 build of SmallElementWork (small_element_avx2.cpp).
 bool SmallElementAvx2(bool dilate, const uint8_t* in, const uint8_t* base, uint8_t* out, int32_t stride,
