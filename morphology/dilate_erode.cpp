@@ -61,7 +61,10 @@ int Run(Op op, Form form, const MorphSettings& s, const uint8_t* in, uint8_t* ou
         // where the operation copies it: only the rest is copied here.
         if (copy) CopyOutsideRegion(in, out, stride, bytes, roi);
         const uint8_t* base = copy ? in : out;
-        if (s.grayMode != 0) {
+        if (FastSmallElement(op == Op::kDilate, in, base, out, stride, roi, se, s.grayMode != 0, s.foreground,
+                             s.background)) {
+            // the square or the disc, in one pass
+        } else if (s.grayMode != 0) {
             if (op == Op::kDilate)
                 FastGrayDilate(in, base, out, stride, roi, se);
             else

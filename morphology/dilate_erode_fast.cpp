@@ -32,6 +32,12 @@
  * the blocks around (per pixel: n compares and ANDs, two shuffles, and the
  * blend, each over 32 bytes).
  *
+ * The 3 x 3 square and the 5 x 5 disc (binary) and the 3 x 3 square of one
+ * value (grayscale) in regions at least 68 columns wide take instead the
+ * one-pass separable kernels of small_element_rows.h (extremes of each row's
+ * 3 or 5 neighbours from unaligned loads, combined down bands of 16 rows in
+ * registers; one store per output byte).
+ *
  * Cost per pixel of the region, in byte operations divided by the vector
  * width: seHeight (every element row combines its input row once) plus the
  * member columns (binary) or value columns (grayscale) of every distinct

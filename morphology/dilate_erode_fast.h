@@ -31,6 +31,13 @@ void FastGrayDilate(const uint8_t* in, const uint8_t* base, uint8_t* out, int32_
 void FastGrayErode(const uint8_t* in, const uint8_t* base, uint8_t* out, int32_t stride, const Region& roi,
                    const ElementView& se);
 
+// The 3 x 3 square and the 5 x 5 disc (binary), and the 3 x 3 square of one
+// value (grayscale), in regions at least 68 columns wide: the same pixels as
+// the kernels above, from one pass of separable extremes. False, with
+// nothing written, for any other element, foreground or region.
+bool FastSmallElement(bool dilate, const uint8_t* in, const uint8_t* base, uint8_t* out, int32_t stride,
+                      const Region& roi, const ElementView& se, bool gray, int32_t foreground, int32_t background);
+
 }  // namespace duvlin
 
 #endif  // DUVLIN_DILATE_ERODE_FAST_H

@@ -295,7 +295,11 @@ __attribute__((always_inline)) inline void MatchRows(const uint8_t* const* rows,
 // out[0 .. n) = base[0 .. n) (nothing to do when they are the same bytes).
 inline void KeepBase(const uint8_t* base, uint8_t* out, int32_t n) {
     if (n <= 0 || base == out) return;
-    if (n < 64) {
+    if (n <= 3) {  // a row's first or last columns beside an element: no loop set-up
+        out[0] = base[0];
+        if (n > 1) out[1] = base[1];
+        if (n > 2) out[2] = base[2];
+    } else if (n < 64) {
         for (int32_t k = 0; k < n; ++k) out[k] = base[k];  // a few bytes at a row's ends: no call
     } else {
         std::memcpy(out, base, size_t(n));

@@ -249,3 +249,36 @@ TEST(DuvlinKernels, SameBufferEqualsReference) {
 }
 
 }  // namespace
+
+namespace {
+
+// The square and the disc (and the uniform gray square) take one pass of
+// separable extremes in regions at least 66 (68) columns wide: the widths
+// where that starts, block ends at every offset, regions with image pixels
+// on both sides, foregrounds other than 255 and backgrounds other than 0.
+TEST(DuvlinKernels, SmallElementsEqualReference) {
+    std::vector<Element> binary = {Built(duvlin::kShapeRectangle, 3, 3), Built(duvlin::kShapeDisc, 5, 5)};
+    std::vector<Element> gray = {Uniform(3, 3, 1), Uniform(3, 3, -3), Uniform(3, 3, 255), Uniform(3, 3, INT_MIN)};
+    uint32_t seed = 12000;
+    for (int32_t width : {65, 66, 67, 68, 69, 97, 131})
+        for (const Region& roi :
+             {Region{0, 0, width - 1, 14}, Region{2, 3, width - 1, 11}, Region{0, 1, width - 4, 14}})
+            for (int32_t copyInput : {1, 0})
+                for (bool dilate : {true, false}) {
+                    const Geometry g{width + (roi.left == 2 ? 3 : 0), 15, roi};
+                    for (const Element& e : binary)
+                        for (auto [fg, bg] : {std::pair{255, 0}, {0, 255}, {77, 300}}) {
+                            Image in = BinaryImage(g.width, 15, seed++, fg);
+                            for (size_t k = 0; k < in.size(); k += 2) in[k] = uint8_t(fg);
+                            ExpectSame(dilate, Settings(g, e, 0, fg, bg), in, copyInput, seed++,
+                                       e.name + " width " + std::to_string(width) + " fg " + std::to_string(fg));
+                        }
+                    for (const Element& e : gray) {
+                        const Image in = vision_test::RandomImage(g.width, 15, seed++);
+                        ExpectSame(dilate, Settings(g, e, 1, 255, 0), in, copyInput, seed++,
+                                   e.name + " width " + std::to_string(width));
+                    }
+                }
+}
+
+}  // namespace
