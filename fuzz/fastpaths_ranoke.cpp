@@ -4,8 +4,9 @@
  * paths, in place too), thinning (in a rectangle, the whole image, one
  * buffer for both), the box mean, binomial, median and sharpening filters,
  * histogram equalization, the gray table, the pixel-wise maximum (cached,
- * streaming, at every alignment, in place), rotation, the bilinear zoom and
- * the rounded division of the box mean.
+ * streaming, at every alignment, in place), rotation, the bilinear zoom,
+ * the rounded division of the box mean, the column and row projections and
+ * the block copy.
  *
  * The whole-image kernels take rows `width` bytes apart; the Sobel image
  * takes a stride and a rectangle inside the image. Reference forms cost up
@@ -18,6 +19,7 @@
 #include <cstring>
 #include <vector>
 
+#include "block_copy.h"
 #include "cpu_dispatch.h"
 #include "edges_kernels.h"
 #include "fastpaths.h"
@@ -261,10 +263,57 @@ void RoundedMeans(FuzzInput& in) {
     }
 }
 
+// Column and row counts of a rectangle inside a strided frame up to 320
+// wide (whole strips of the column form) or 640 tall (past a band of 255
+// rows), added to counters that already hold values.
+void Projections(FuzzInput& in) {
+    Frame src;
+    const int32_t w = Side(in, 1, 320), h = Side(in, 1, std::min(640, 64000 / w));
+    MakeFrame(in, src, w, h, true);
+    vision::PixelRect r{Between(in, 0, w - 1), Between(in, 0, h - 1), Between(in, 0, w - 1), Between(in, 0, h - 1)};
+    if (in.U8() % 4) {
+        if (r.left > r.right) std::swap(r.left, r.right);
+        if (r.top > r.bottom) std::swap(r.top, r.bottom);
+    }
+    const bool columns = in.U8() % 2;
+    const size_t n = size_t(columns ? w : h);
+    std::vector<int> prior(n);
+    for (auto& c : prior) c = int32_t(in.U32() % 100000) - 50000;
+    std::vector<int> want = prior;
+    (columns ? filters::VertProjectionReference : filters::HorizProjectionReference)(src.data(), want.data(), r,
+                                                                                     src.stride);
+    for (vision::VectorLevel level : vision::kEveryVectorLevel) {
+        const vision::ScopedVectorLevel limit(level);
+        std::vector<int> got = prior;
+        (columns ? filters::VertProjection : filters::HorizProjection)(src.data(), got.data(), r, src.stride);
+        for (size_t k = 0; k < n; ++k)
+            FUZZ_CHECK(got[k] == want[k], "%s: counter %zu is %d, reference %d (rect %d,%d..%d,%d)",
+                       columns ? "VertProjection" : "HorizProjection", k, got[k], want[k], r.left, r.top, r.right,
+                       r.bottom);
+    }
+}
+
+// A block inside a strided frame up to 320 wide into a buffer of exactly its size.
+void BlockCopy(FuzzInput& in) {
+    Frame src;
+    MakeFrame(in, src, Side(in, 1, 320), Side(in, 1, 48), true);
+    const int32_t x = Between(in, 0, src.width - 1), y = Between(in, 0, src.height - 1);
+    const int32_t bw = Between(in, 1, src.width - x), bh = Between(in, 1, src.height - y);
+    const size_t n = size_t(bw) * size_t(bh);
+    std::vector<uint8_t> want(n);
+    filters::CopyImageBlockReference(src.data(), src.stride, want.data(), x, y, bw, bh);
+    for (vision::VectorLevel level : vision::kEveryVectorLevel) {
+        const vision::ScopedVectorLevel limit(level);
+        ExactBuffer got(n);
+        filters::CopyImageBlock(src.data(), src.stride, got.data(), x, y, bw, bh);
+        ExpectSameBytes(got.data(), want.data(), n, "CopyImageBlock", bw);
+    }
+}
+
 }  // namespace
 
 void FastPathsRanoke(FuzzInput& in) {
-    const uint8_t kernel = in.U8() % 13;
+    const uint8_t kernel = in.U8() % 15;
     switch (kernel) {
         case 0:
             Sobel(in);
@@ -292,8 +341,14 @@ void FastPathsRanoke(FuzzInput& in) {
         case 11:
             Zoom(in);
             break;
-        default:
+        case 12:
             RoundedMeans(in);
+            break;
+        case 13:
+            Projections(in);
+            break;
+        default:
+            BlockCopy(in);
             break;
     }
 }

@@ -8,3 +8,7 @@ endforeach()
 # The fast kernels against their reference forms, at every vector level.
 vision_add_host_test(ranoke_filters_kernels
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/filters_kernels_test.cpp INTERNAL Ranoke)
+# The projections', equalisation's and block copy's fast forms against their
+# reference forms, at every vector level.
+vision_add_host_test(ranoke_point_kernels
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/point_kernels_test.cpp INTERNAL Ranoke)

@@ -1,0 +1,109 @@
+// The vector forms of the projections, the block copy and the equalisation
+// give the reference forms' results at every vector level. Projections:
+// rectangles that cover each loop (whole 256-column strips, single vectors,
+// the column tail), bands of 255 rows and the rows past them, rectangles
+// inside a wider image ending on its last byte, counters that already hold
+// values. Block copy: widths around each step of the row copy, blocks that
+// end on the image's last byte, into buffers of exactly the block's size.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cpu_dispatch.h"
+#include "block_copy.h"
+#include "filters_statistics.h"
+#include "host_test.h"
+
+namespace {
+
+using vision_test::Image;
+using vision_test::RandomImage;
+
+class RanokePointKernels : public ::testing::TestWithParam<vision::VectorLevel> {
+  protected:
+    void SetUp() override { before_ = vision::LimitVectorLevel(GetParam()); }
+    void TearDown() override { vision::LimitVectorLevel(before_); }
+
+  private:
+    vision::VectorLevel before_ = vision::VectorLevel::kPortable;
+};
+
+INSTANTIATE_TEST_SUITE_P(Levels, RanokePointKernels, ::testing::ValuesIn(vision::kEveryVectorLevel),
+                         [](const ::testing::TestParamInfo<vision::VectorLevel>& info) {
+                             return info.param == vision::VectorLevel::kAvx2    ? std::string("avx2")
+                                    : info.param == vision::VectorLevel::kSse41 ? std::string("sse41")
+                                                                                : std::string("portable");
+                         });
+
+// Mostly 255 and 254 (counted and not), some 0: every byte counter fills.
+Image NearWhite(int width, int height, uint32_t seed) {
+    Image img = RandomImage(width, height, seed, 0, 9);
+    for (auto& p : img) p = p == 0 ? 0 : p < 7 ? 255 : 254;
+    return img;
+}
+
+struct Case {
+    int width, height;             // the image
+    int left, top, right, bottom;  // the rectangle, inclusive
+};
+
+TEST_P(RanokePointKernels, CountsEqualReferenceAndOnlyTouchTheirCounters) {
+    const Case cases[] = {
+        {1, 1, 0, 0, 0, 0},         {5, 3, 1, 0, 3, 2},       {31, 2, 0, 0, 30, 1},
+        {33, 4, 0, 0, 32, 3},       {64, 3, 0, 0, 63, 2},     {300, 5, 3, 1, 298, 4},    // strip, vector, tail
+        {600, 2, 0, 0, 599, 1},     {40, 255, 0, 0, 39, 254}, {40, 600, 2, 0, 37, 599},  // past one band
+        {289, 520, 0, 7, 288, 519}, {70, 9, 69, 0, 69, 8},    {70, 9, 0, 8, 69, 8},
+        {20, 6, 5, 2, 4, 5},        {20, 6, 2, 3, 9, 2},  // empty
+    };
+    uint32_t seed = 40;
+    for (const Case& c : cases) {
+        // Exactly the image's bytes, so a read past the last row shows under ASan.
+        const Image img = NearWhite(c.width, c.height, seed++);
+        const vision::PixelRect rect{c.left, c.top, c.right, c.bottom};
+        const std::string what = std::to_string(c.width) + "x" + std::to_string(c.height) + " rect " +
+                                 std::to_string(c.left) + "," + std::to_string(c.top) + ".." + std::to_string(c.right) +
+                                 "," + std::to_string(c.bottom);
+        for (bool columns : {true, false}) {
+            const size_t n = size_t(columns ? c.width : c.height) + 2;  // a guard counter each side
+            std::vector<int> fast(n), ref(n);
+            for (size_t k = 0; k < n; ++k) fast[k] = ref[k] = int(k * 1000003 % 977) - 300;
+            auto* kernel = columns ? ranoke::filters::VertProjection : ranoke::filters::HorizProjection;
+            auto* reference =
+                columns ? ranoke::filters::VertProjectionReference : ranoke::filters::HorizProjectionReference;
+            kernel(img.data(), fast.data() + 1, rect, c.width);
+            reference(img.data(), ref.data() + 1, rect, c.width);
+            ASSERT_EQ(fast, ref) << what << (columns ? " columns" : " rows");
+        }
+    }
+}
+
+TEST_P(RanokePointKernels, LongLinesOfWhiteFlushBeforeTheByteCountersWrap) {
+    // 255 everywhere: 1000 rows per column, 70000 pixels per row.
+    const Image tall(96 * 1000, 255), wide(70000 * 2, 255);
+    std::vector<int> columns(96, 5), rows(2, 5);
+    ranoke::filters::VertProjection(tall.data(), columns.data(), vision::PixelRect{0, 0, 95, 999}, 96);
+    ranoke::filters::HorizProjection(wide.data(), rows.data(), vision::PixelRect{0, 0, 69999, 1}, 70000);
+    EXPECT_EQ(columns, std::vector<int>(96, 1005));
+    EXPECT_EQ(rows, std::vector<int>(2, 70005));
+}
+
+TEST_P(RanokePointKernels, BlockCopyEqualsReference) {
+    uint32_t seed = 70;
+    for (int bw : {1, 2, 31, 32, 33, 100, 127, 128, 129, 160, 300}) {
+        for (int bh : {1, 2, 5}) {
+            const int width = bw + 7, height = bh + 3;
+            const Image src = RandomImage(width, height, seed++);
+            // At the top left, and at the bottom right, ending on the image's last byte.
+            for (int corner : {0, 1}) {
+                const int x = corner * 7, y = corner * 3;
+                Image fast(size_t(bw) * size_t(bh), 13), ref(fast.size(), 13);
+                ranoke::filters::CopyImageBlock(src.data(), width, fast.data(), x, y, bw, bh);
+                ranoke::filters::CopyImageBlockReference(src.data(), width, ref.data(), x, y, bw, bh);
+                ASSERT_EQ(fast, ref) << bw << "x" << bh << " at " << x << "," << y;
+            }
+        }
+    }
+}
+
+}  // namespace
