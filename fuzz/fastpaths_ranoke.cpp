@@ -3,10 +3,10 @@
  * forms: the Sobel edge image and the whole-image binarization (both vector
  * paths, in place too), thinning (in a rectangle, the whole image, one
  * buffer for both), the box mean, binomial, median and sharpening filters,
- * histogram equalization, the gray table, the pixel-wise maximum (cached,
- * streaming, at every alignment, in place), rotation, the bilinear zoom,
- * the rounded division of the box mean, the column and row projections and
- * the block copy.
+ * histogram equalization and its histogram forms, the gray table, the
+ * pixel-wise maximum (cached, streaming, at every alignment, in place),
+ * rotation, the bilinear zoom, the rounded division of the box mean, the
+ * column and row projections and the block copy.
  *
  * The whole-image kernels take rows `width` bytes apart; the Sobel image
  * takes a stride and a rectangle inside the image. Reference forms cost up
@@ -25,6 +25,7 @@
 #include "fastpaths.h"
 #include "filters_sharpening.h"
 #include "filters_statistics.h"
+#include "gray_histogram.h"
 #include "smoothing.h"
 #include "thinning.h"
 #include "transforms.h"
@@ -310,10 +311,50 @@ void BlockCopy(FuzzInput& in) {
     }
 }
 
+// The equalisation's histogram forms (the pair form below the size at which
+// the equalisation picks it) and its gray table, on fuzzed bytes or on a walk
+// of small steps (runs of 32 that fit the table's window of 32 levels or miss
+// it by a little), at either end of the gray range when the walk clamps.
+void EqualizationParts(FuzzInput& in) {
+    const size_t n = size_t(Side(in, 0, 8 * kMaxSide));
+    ExactBuffer src(n);
+    in.Fill(src.data(), n);
+    if (in.U8() % 2) {
+        const int32_t spread = 1 + in.U8() % 24;
+        int32_t level = in.U8();
+        for (size_t k = 0; k < n; ++k) {
+            level = std::clamp(level + int32_t(src[k] % (2 * spread + 1)) - spread, 0, 255);
+            src[k] = uint8_t(level);
+        }
+    }
+    int64_t want[256] = {}, tables[256] = {}, pairs[256] = {};
+    filters::CountGrayHistogramReference(src.data(), n, want);
+    uint8_t map[256];
+    in.Fill(map, sizeof map);
+    std::vector<uint8_t> mapped(n);
+    for (size_t k = 0; k < n; ++k) mapped[k] = map[src[k]];
+    for (vision::VectorLevel level : vision::kEveryVectorLevel) {
+        const vision::ScopedVectorLevel limit(level);
+        std::fill(tables, tables + 256, 0);
+        std::fill(pairs, pairs + 256, 0);
+        filters::CountGrayHistogramTables(src.data(), n, tables);
+        filters::CountGrayHistogramPairs(src.data(), n, pairs);
+        for (int g = 0; g < 256; ++g) {
+            FUZZ_CHECK(tables[g] == want[g], "CountGrayHistogramTables: level %d counted %lld, reference %lld", g,
+                       (long long)tables[g], (long long)want[g]);
+            FUZZ_CHECK(pairs[g] == want[g], "CountGrayHistogramPairs: level %d counted %lld, reference %lld", g,
+                       (long long)pairs[g], (long long)want[g]);
+        }
+        ExactBuffer out(n);
+        filters::ApplyGrayTable(src.data(), out.data(), n, map);
+        ExpectSameBytes(out.data(), mapped.data(), n, "ApplyGrayTable");
+    }
+}
+
 }  // namespace
 
 void FastPathsRanoke(FuzzInput& in) {
-    const uint8_t kernel = in.U8() % 15;
+    const uint8_t kernel = in.U8() % 16;
     switch (kernel) {
         case 0:
             Sobel(in);
@@ -346,6 +387,9 @@ void FastPathsRanoke(FuzzInput& in) {
             break;
         case 13:
             Projections(in);
+            break;
+        case 14:
+            EqualizationParts(in);
             break;
         default:
             BlockCopy(in);

@@ -5,14 +5,22 @@
 // inside a wider image ending on its last byte, counters that already hold
 // values. Block copy: widths around each step of the row copy, blocks that
 // end on the image's last byte, into buffers of exactly the block's size.
+// Equalisation: both histogram forms on odd lengths and on one value, the
+// gray table on runs of 32 that fit a window of 32 levels (at both ends of
+// the range) and runs that miss it by one level, and a whole image large
+// enough for the pair form.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "cpu_dispatch.h"
 #include "block_copy.h"
+#include "filters_sharpening.h"
 #include "filters_statistics.h"
+#include "gray_histogram.h"
 #include "host_test.h"
 
 namespace {
@@ -104,6 +112,61 @@ TEST_P(RanokePointKernels, BlockCopyEqualsReference) {
             }
         }
     }
+}
+
+TEST_P(RanokePointKernels, HistogramFormsEqualReference) {
+    using Counts = std::array<int64_t, 256>;
+    uint32_t seed = 90;
+    for (size_t n : {size_t(0), size_t(1), size_t(2), size_t(3), size_t(15), size_t(16), size_t(17), size_t(1001)}) {
+        for (int hi : {255, 2, 0}) {
+            const Image src = RandomImage(int(n), 1, seed++, 0, hi);
+            Counts ref{}, tables{}, pairs{}, chosen{};
+            for (auto* c : {&ref, &tables, &pairs, &chosen}) (*c)[7] = 5;  // counts are added to
+            ranoke::filters::CountGrayHistogramReference(src.data(), n, ref.data());
+            ranoke::filters::CountGrayHistogramTables(src.data(), n, tables.data());
+            ranoke::filters::CountGrayHistogramPairs(src.data(), n, pairs.data());
+            ranoke::filters::CountGrayHistogram(src.data(), n, chosen.data());
+            ASSERT_EQ(tables, ref) << n << " levels 0.." << hi;
+            ASSERT_EQ(pairs, ref) << n << " levels 0.." << hi;
+            ASSERT_EQ(chosen, ref) << n << " levels 0.." << hi;
+        }
+    }
+}
+
+TEST_P(RanokePointKernels, GrayTableWindowsEqualTheTable) {
+    uint8_t map[256];
+    for (int g = 0; g < 256; ++g) map[g] = uint8_t(g * 37 + g / 5);
+    // Runs of 32 (first pixel, then the others): inside the window first - 15 ..
+    // first + 16 (kept in 0 .. 255), and one level past either end of it.
+    struct Run {
+        int first, lo, hi;
+    };
+    const Run runs[] = {{100, 85, 116},  {100, 84, 116},  {100, 85, 117},  {0, 0, 31},  {3, 0, 32},
+                        {255, 224, 255}, {250, 223, 255}, {240, 225, 255}, {16, 1, 32}, {128, 0, 255}};
+    std::mt19937 gen(11);
+    for (const Run& run : runs) {
+        Image src(32 * 3 + 5);
+        for (size_t k = 0; k < src.size(); ++k)
+            src[k] = uint8_t(k % 32 == 0 ? run.first : std::uniform_int_distribution<int>(run.lo, run.hi)(gen));
+        for (size_t k = 1; k < 32; k += 9) src[k] = uint8_t(run.lo), src[k + 32] = uint8_t(run.hi);  // both ends
+        Image want(src.size()), got(src.size(), 13);
+        for (size_t k = 0; k < src.size(); ++k) want[k] = map[src[k]];
+        ranoke::filters::ApplyGrayTable(src.data(), got.data(), src.size(), map);
+        ASSERT_EQ(got, want) << "first " << run.first << " levels " << run.lo << ".." << run.hi;
+    }
+}
+
+TEST_P(RanokePointKernels, EqualizationOfAnImageCountedInPairsEqualsReference) {
+    // 1023 x 131 pixels (past the pair form's minimum, odd): a smooth ramp with noise.
+    const int w = 1023, h = 131;
+    Image src = RandomImage(w, h, 12, 0, 6);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) src[size_t(y) * w + x] = uint8_t(30 + x / 8 + y / 4 + src[size_t(y) * w + x]);
+    ASSERT_GE(src.size(), ranoke::filters::kPairHistogramMinimum);
+    Image fast(src.size(), 13), ref(src.size(), 13);
+    ranoke::filters::HistogramEqualize(src.data(), fast.data(), w, h);
+    ranoke::filters::HistogramEqualizeReference(src.data(), ref.data(), w, h);
+    EXPECT_EQ(fast, ref);
 }
 
 }  // namespace

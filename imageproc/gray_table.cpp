@@ -1,0 +1,92 @@
+/*
+ * gray_table.cpp - a 256-entry gray table applied to a run of bytes, as the
+ * histogram equalisation applies its levels.
+ *
+ * The AVX2 form takes 32 pixels at a time. Neighbouring pixels of a camera
+ * image differ little, so most runs of 32 lie in a window of 32 levels: the
+ * window base .. base + 31 with base the first pixel less 15 (kept in
+ * 0 .. 224) is tried first, and when every pixel falls inside it the two
+ * 16-entry parts of the table at base and base + 16 are looked up by the low
+ * four bits of pixel - base (two in-lane byte shuffles) and one blend on its
+ * fifth bit picks the part: about a dozen instructions for the 32 pixels.
+ * Other runs look up all 16 parts by the low nibble and pick one of the 16
+ * results, bit by bit of the high nibble, through a tree of 15 byte blends
+ * (about 35 instructions). The portable form looks up four pixels a word.
+ * O(1) a pixel either way.
+ */
+#include <cstring>
+
+#include "filters_common.h"
+#include "filters_sharpening.h"
+
+#if VISION_X86_VECTOR_FORMS
+#include <immintrin.h>
+#endif
+
+namespace ranoke::filters {
+
+void ApplyGrayTablePortable(const uint8_t* src, uint8_t* dst, size_t n, const uint8_t map[256]) {
+    size_t k = 0;
+    for (; k + 4 <= n; k += 4) {
+        uint8_t in[4], out[4];
+        std::memcpy(in, src + k, 4);
+        for (int b = 0; b < 4; ++b) out[b] = map[in[b]];
+        std::memcpy(dst + k, out, 4);
+    }
+    for (; k < n; ++k) dst[k] = map[src[k]];
+}
+
+#if VISION_X86_VECTOR_FORMS
+namespace {
+
+__attribute__((target("avx2"))) inline __m256i BroadcastPart(const uint8_t* entries) {
+    return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(entries)));
+}
+
+__attribute__((target("avx2"))) void ApplyGrayTableAvx2(const uint8_t* src, uint8_t* dst, size_t n,
+                                                        const uint8_t map[256]) {
+    __m256i part[16];
+    for (int t = 0; t < 16; ++t) part[t] = BroadcastPart(map + 16 * t);
+    const __m256i lowNibble = _mm256_set1_epi8(0x0F), windowTop = _mm256_set1_epi8(31);
+    size_t k = 0;
+    for (; k + 32 <= n; k += 32) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + k));
+        int base = int(src[k]) - 15;
+        base = base < 0 ? 0 : base > 224 ? 224 : base;
+        const __m256i x = _mm256_sub_epi8(v, _mm256_set1_epi8(static_cast<char>(base)));
+        // Every x in 0 .. 31 (as an unsigned byte): min(x, 31) == x in all 32 bytes.
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(x, windowTop), x)) == -1) {
+            const __m256i low = _mm256_shuffle_epi8(BroadcastPart(map + base), x);
+            const __m256i high = _mm256_shuffle_epi8(BroadcastPart(map + base + 16), x);
+            // Bit 4 of x moved to bit 7 of its byte chooses the upper part.
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + k),
+                                _mm256_blendv_epi8(low, high, _mm256_slli_epi16(x, 3)));
+            continue;
+        }
+        const __m256i lo = _mm256_and_si256(v, lowNibble);
+        __m256i r[16];
+        for (int t = 0; t < 16; ++t) r[t] = _mm256_shuffle_epi8(part[t], lo);
+        // Each blend level moves the next bit of the high nibble to bit 7 of its byte.
+        const __m256i bit4 = _mm256_slli_epi16(v, 3), bit5 = _mm256_slli_epi16(v, 2), bit6 = _mm256_slli_epi16(v, 1);
+        for (int i = 0; i < 8; ++i) r[i] = _mm256_blendv_epi8(r[2 * i], r[2 * i + 1], bit4);
+        for (int i = 0; i < 4; ++i) r[i] = _mm256_blendv_epi8(r[2 * i], r[2 * i + 1], bit5);
+        for (int i = 0; i < 2; ++i) r[i] = _mm256_blendv_epi8(r[2 * i], r[2 * i + 1], bit6);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + k), _mm256_blendv_epi8(r[0], r[1], v));
+    }
+    ApplyGrayTablePortable(src + k, dst + k, n - k, map);
+}
+
+}  // namespace
+#endif
+
+void ApplyGrayTable(const uint8_t* src, uint8_t* dst, size_t n, const uint8_t map[256]) {
+#if VISION_X86_VECTOR_FORMS
+    if (vision::VectorLevelIs(vision::VectorLevel::kAvx2)) {
+        ApplyGrayTableAvx2(src, dst, n, map);
+        return;
+    }
+#endif
+    ApplyGrayTablePortable(src, dst, n, map);
+}
+
+}  // namespace ranoke::filters
