@@ -8,7 +8,9 @@
  * than 32 bytes go through memcpy); it asks for the source two rows ahead to
  * be fetched while it copies, since the rows of a block are not adjacent in
  * memory and the processor's own prefetch runs across the gaps between them.
- * O(1) a pixel, bounded by memory speed.
+ * It never takes memcpy's string-move path, which is slow on some processors
+ * when the destination's offset within its page lies a little past the
+ * source's. O(1) a pixel, bounded by memory speed.
  */
 #include "block_copy.h"
 

@@ -11,8 +11,9 @@
  * fifth bit picks the part: about a dozen instructions for the 32 pixels.
  * Other runs look up all 16 parts by the low nibble and pick one of the 16
  * results, bit by bit of the high nibble, through a tree of 15 byte blends
- * (about 35 instructions). The portable form looks up four pixels a word.
- * O(1) a pixel either way.
+ * (about 35 instructions). The SSE4.1 form does the same 16 pixels at a
+ * time; the portable form looks up four pixels a word. O(1) a pixel either
+ * way.
  */
 #include <cstring>
 
@@ -76,6 +77,38 @@ __attribute__((target("avx2"))) void ApplyGrayTableAvx2(const uint8_t* src, uint
     ApplyGrayTablePortable(src + k, dst + k, n - k, map);
 }
 
+// The same 16 pixels at a time.
+__attribute__((target("sse4.1"))) void ApplyGrayTableSse41(const uint8_t* src, uint8_t* dst, size_t n,
+                                                           const uint8_t map[256]) {
+    const __m128i lowNibble = _mm_set1_epi8(0x0F), windowTop = _mm_set1_epi8(31);
+    size_t k = 0;
+    for (; k + 16 <= n; k += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + k));
+        int base = int(src[k]) - 15;
+        base = base < 0 ? 0 : base > 224 ? 224 : base;
+        const __m128i x = _mm_sub_epi8(v, _mm_set1_epi8(static_cast<char>(base)));
+        __m128i out;
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(x, windowTop), x)) == 0xFFFF) {
+            const __m128i low = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(map + base)), x);
+            const __m128i high =
+                _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(map + base + 16)), x);
+            out = _mm_blendv_epi8(low, high, _mm_slli_epi16(x, 3));
+        } else {
+            const __m128i lo = _mm_and_si128(v, lowNibble);
+            __m128i r[16];
+            for (int t = 0; t < 16; ++t)
+                r[t] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(map + 16 * t)), lo);
+            const __m128i bit4 = _mm_slli_epi16(v, 3), bit5 = _mm_slli_epi16(v, 2), bit6 = _mm_slli_epi16(v, 1);
+            for (int i = 0; i < 8; ++i) r[i] = _mm_blendv_epi8(r[2 * i], r[2 * i + 1], bit4);
+            for (int i = 0; i < 4; ++i) r[i] = _mm_blendv_epi8(r[2 * i], r[2 * i + 1], bit5);
+            for (int i = 0; i < 2; ++i) r[i] = _mm_blendv_epi8(r[2 * i], r[2 * i + 1], bit6);
+            out = _mm_blendv_epi8(r[0], r[1], v);
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + k), out);
+    }
+    ApplyGrayTablePortable(src + k, dst + k, n - k, map);
+}
+
 }  // namespace
 #endif
 
@@ -83,6 +116,10 @@ void ApplyGrayTable(const uint8_t* src, uint8_t* dst, size_t n, const uint8_t ma
 #if VISION_X86_VECTOR_FORMS
     if (vision::VectorLevelIs(vision::VectorLevel::kAvx2)) {
         ApplyGrayTableAvx2(src, dst, n, map);
+        return;
+    }
+    if (vision::VectorLevelIs(vision::VectorLevel::kSse41)) {
+        ApplyGrayTableSse41(src, dst, n, map);
         return;
     }
 #endif

@@ -6,7 +6,7 @@
 // values. Block copy: widths around each step of the row copy, blocks that
 // end on the image's last byte, into buffers of exactly the block's size.
 // Equalisation: both histogram forms on odd lengths and on one value, the
-// gray table on runs of 32 that fit a window of 32 levels (at both ends of
+// gray table on runs of 16 that fit a window of 32 levels (at both ends of
 // the range) and runs that miss it by one level, and a whole image large
 // enough for the pair form.
 #include <gtest/gtest.h>
@@ -136,8 +136,9 @@ TEST_P(RanokePointKernels, HistogramFormsEqualReference) {
 TEST_P(RanokePointKernels, GrayTableWindowsEqualTheTable) {
     uint8_t map[256];
     for (int g = 0; g < 256; ++g) map[g] = uint8_t(g * 37 + g / 5);
-    // Runs of 32 (first pixel, then the others): inside the window first - 15 ..
-    // first + 16 (kept in 0 .. 255), and one level past either end of it.
+    // Runs of 16 (first pixel, then the others, the lowest and the highest
+    // among them): inside the window first - 15 .. first + 16 (kept in 0 ..
+    // 255), and one level past either end of it.
     struct Run {
         int first, lo, hi;
     };
@@ -146,9 +147,12 @@ TEST_P(RanokePointKernels, GrayTableWindowsEqualTheTable) {
     std::mt19937 gen(11);
     for (const Run& run : runs) {
         Image src(32 * 3 + 5);
-        for (size_t k = 0; k < src.size(); ++k)
-            src[k] = uint8_t(k % 32 == 0 ? run.first : std::uniform_int_distribution<int>(run.lo, run.hi)(gen));
-        for (size_t k = 1; k < 32; k += 9) src[k] = uint8_t(run.lo), src[k + 32] = uint8_t(run.hi);  // both ends
+        for (size_t k = 0; k < src.size(); ++k) {
+            const int other = k % 16 == 5    ? run.lo
+                              : k % 16 == 11 ? run.hi
+                                             : std::uniform_int_distribution<int>(run.lo, run.hi)(gen);
+            src[k] = uint8_t(k % 16 == 0 ? run.first : other);
+        }
         Image want(src.size()), got(src.size(), 13);
         for (size_t k = 0; k < src.size(); ++k) want[k] = map[src[k]];
         ranoke::filters::ApplyGrayTable(src.data(), got.data(), src.size(), map);
