@@ -348,6 +348,16 @@ void EqualizationParts(FuzzInput& in) {
         ExactBuffer out(n);
         filters::ApplyGrayTable(src.data(), out.data(), n, map);
         ExpectSameBytes(out.data(), mapped.data(), n, "ApplyGrayTable");
+        // In place, and with the result a page and a few bytes past the source in one buffer.
+        ExactBuffer same(n);
+        if (n) std::memcpy(same.data(), src.data(), n);
+        filters::ApplyGrayTable(same.data(), same.data(), n, map);
+        ExpectSameBytes(same.data(), mapped.data(), n, "ApplyGrayTable in place");
+        const size_t lead = 4096 + in.U8();
+        ExactBuffer both(lead + n);
+        if (n) std::memcpy(both.data(), src.data(), n);
+        filters::ApplyGrayTable(both.data(), both.data() + lead, n, map);
+        ExpectSameBytes(both.data() + lead, mapped.data(), n, "ApplyGrayTable (result past the source)");
     }
 }
 

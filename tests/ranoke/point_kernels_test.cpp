@@ -7,11 +7,13 @@
 // end on the image's last byte, into buffers of exactly the block's size.
 // Equalisation: both histogram forms on odd lengths and on one value, the
 // gray table on runs of 16 that fit a window of 32 levels (at both ends of
-// the range) and runs that miss it by one level, and a whole image large
-// enough for the pair form.
+// the range) and runs that miss it by one level, filled forwards, backwards
+// and in place, and a whole image large enough for the pair form.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -153,10 +155,22 @@ TEST_P(RanokePointKernels, GrayTableWindowsEqualTheTable) {
                                              : std::uniform_int_distribution<int>(run.lo, run.hi)(gen);
             src[k] = uint8_t(k % 16 == 0 ? run.first : other);
         }
-        Image want(src.size()), got(src.size(), 13);
+        Image want(src.size());
         for (size_t k = 0; k < src.size(); ++k) want[k] = map[src[k]];
-        ranoke::filters::ApplyGrayTable(src.data(), got.data(), src.size(), map);
-        ASSERT_EQ(got, want) << "first " << run.first << " levels " << run.lo << ".." << run.hi;
+        // The result 4096 + lead bytes past the source (the lead picks the
+        // direction of the pass), and in place.
+        Image buffer(3 * 4096 + src.size());
+        uint8_t* from = buffer.data() + (4096 - reinterpret_cast<uintptr_t>(buffer.data()) % 4096);
+        std::copy(src.begin(), src.end(), from);
+        for (size_t lead : {size_t(0), size_t(16), size_t(255), size_t(256), size_t(4080)}) {
+            uint8_t* to = from + 4096 + lead;
+            std::fill(to, to + src.size(), uint8_t(13));
+            ranoke::filters::ApplyGrayTable(from, to, src.size(), map);
+            ASSERT_EQ(Image(to, to + src.size()), want)
+                << "first " << run.first << " levels " << run.lo << ".." << run.hi << " lead " << lead;
+        }
+        ranoke::filters::ApplyGrayTable(from, from, src.size(), map);
+        ASSERT_EQ(Image(from, from + src.size()), want) << "in place, first " << run.first;
     }
 }
 
