@@ -303,11 +303,20 @@ void BlockCopy(FuzzInput& in) {
     const size_t n = size_t(bw) * size_t(bh);
     std::vector<uint8_t> want(n);
     filters::CopyImageBlockReference(src.data(), src.stride, want.data(), x, y, bw, bh);
+    // The first row's destination this many bytes past its source in the page offset.
+    const size_t lead = in.U8() % 2 ? in.U8() : size_t(in.U32() % 4096);
     for (vision::VectorLevel level : vision::kEveryVectorLevel) {
         const vision::ScopedVectorLevel limit(level);
         ExactBuffer got(n);
         filters::CopyImageBlock(src.data(), src.stride, got.data(), x, y, bw, bh);
         ExpectSameBytes(got.data(), want.data(), n, "CopyImageBlock", bw);
+        ExactBuffer placed(4096 + n, 13);
+        const uintptr_t first = reinterpret_cast<uintptr_t>(src.data() + size_t(y) * size_t(src.stride) + size_t(x));
+        const size_t offset = (first + lead - reinterpret_cast<uintptr_t>(placed.data())) % 4096;
+        filters::CopyImageBlock(src.data(), src.stride, placed.data() + offset, x, y, bw, bh);
+        ExpectSameBytes(placed.data() + offset, want.data(), n, "CopyImageBlock (placed)", bw);
+        for (size_t k = 0; k < placed.size(); ++k)
+            FUZZ_CHECK(k - offset < n || placed[k] == 13, "CopyImageBlock wrote outside the block at %zu", k);
     }
 }
 

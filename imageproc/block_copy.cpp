@@ -5,7 +5,10 @@
  * The reference form calls memcpy for each row. The AVX2 form copies each
  * row 128 bytes a step with four 32-byte loads and stores, and the last 32
  * bytes of the row again with one overlapping load and store (rows of fewer
- * than 32 bytes go through memcpy); it asks for the source two rows ahead to
+ * than 32 bytes go through memcpy); a row whose destination's offset within
+ * its page lies up to 255 bytes past its source's is copied from its end the
+ * same way, since forwards each load would wait on the stores before it that
+ * match its low 12 address bits. It asks for the source two rows ahead to
  * be fetched while it copies, since the rows of a block are not adjacent in
  * memory and the processor's own prefetch runs across the gaps between them.
  * It never takes memcpy's string-move path, which is slow on some processors
@@ -15,6 +18,7 @@
 #include "block_copy.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "filters_common.h"
@@ -27,6 +31,21 @@ namespace ranoke::filters {
 namespace {
 
 #if VISION_X86_VECTOR_FORMS
+__attribute__((target("avx2"), always_inline)) inline void Copy32(const uint8_t* p, uint8_t* q) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(q), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
+}
+
+__attribute__((target("avx2"), always_inline)) inline void Copy128(const uint8_t* p, uint8_t* q) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+    const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 64));
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 96));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(q), a);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(q + 32), b);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(q + 64), c);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(q + 96), d);
+}
+
 __attribute__((target("avx2"))) void CopyRowsAvx2(const uint8_t* src, int64_t stride, uint8_t* dst, int64_t width,
                                                   int64_t height) {
     if (width < 32) {
@@ -36,28 +55,34 @@ __attribute__((target("avx2"))) void CopyRowsAvx2(const uint8_t* src, int64_t st
     for (int64_t r = 0; r < height; ++r) {
         const uint8_t* p = src + r * stride;
         uint8_t* q = dst + r * width;
-        const bool ahead = r + 2 < height;
+        const uint8_t* next = r + 2 < height ? p + 2 * stride : nullptr;
+        // A load waits on earlier stores that match its low 12 address bits:
+        // a row whose destination lies a little past its source in the page
+        // offset is copied from its end.
+        const uintptr_t lead = (reinterpret_cast<uintptr_t>(q) - reinterpret_cast<uintptr_t>(p)) % 4096;
+        if (lead > 0 && lead < 256) {
+            int64_t k = width;
+            for (; k >= 128; k -= 128) {
+                if (next) {
+                    _mm_prefetch(reinterpret_cast<const char*>(next + k - 128), _MM_HINT_T0);
+                    _mm_prefetch(reinterpret_cast<const char*>(next + k - 64), _MM_HINT_T0);
+                }
+                Copy128(p + k - 128, q + k - 128);
+            }
+            for (; k >= 32; k -= 32) Copy32(p + k - 32, q + k - 32);
+            if (k > 0) Copy32(p, q);
+            continue;
+        }
         int64_t k = 0;
         for (; k + 128 <= width; k += 128) {
-            if (ahead) {
-                _mm_prefetch(reinterpret_cast<const char*>(p + 2 * stride + k), _MM_HINT_T0);
-                _mm_prefetch(reinterpret_cast<const char*>(p + 2 * stride + k + 64), _MM_HINT_T0);
+            if (next) {
+                _mm_prefetch(reinterpret_cast<const char*>(next + k), _MM_HINT_T0);
+                _mm_prefetch(reinterpret_cast<const char*>(next + k + 64), _MM_HINT_T0);
             }
-            const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + k));
-            const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + k + 32));
-            const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + k + 64));
-            const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + k + 96));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(q + k), a);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(q + k + 32), b);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(q + k + 64), c);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(q + k + 96), d);
+            Copy128(p + k, q + k);
         }
-        for (; k + 32 <= width; k += 32)
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(q + k),
-                                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + k)));
-        if (k < width)
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(q + width - 32),
-                                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + width - 32)));
+        for (; k + 32 <= width; k += 32) Copy32(p + k, q + k);
+        if (k < width) Copy32(p + width - 32, q + width - 32);
     }
 }
 #endif

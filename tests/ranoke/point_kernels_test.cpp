@@ -4,7 +4,8 @@
 // the column tail), bands of 255 rows and the rows past them, rectangles
 // inside a wider image ending on its last byte, counters that already hold
 // values. Block copy: widths around each step of the row copy, blocks that
-// end on the image's last byte, into buffers of exactly the block's size.
+// end on the image's last byte, into buffers of exactly the block's size,
+// rows copied forwards and from their end.
 // Equalisation: both histogram forms on odd lengths and on one value, the
 // gray table on runs of 16 that fit a window of 32 levels (at both ends of
 // the range) and runs that miss it by one level, filled forwards, backwards
@@ -114,6 +115,18 @@ TEST_P(RanokePointKernels, BlockCopyEqualsReference) {
             }
         }
     }
+    // Rows whose destination lies 16, 9 and 2 bytes past the source in the
+    // page (copied from their end), then 5 before it (forwards).
+    const int bw = 300, width = bw + 7, bh = 6;
+    Image buffer(6 * 4096 + size_t(width) * bh);
+    uint8_t* src = buffer.data() + (4096 - reinterpret_cast<uintptr_t>(buffer.data()) % 4096);
+    const Image pixels = RandomImage(width, bh, 77);
+    std::copy(pixels.begin(), pixels.end(), src);
+    uint8_t* dst = src + 3 * 4096 + 16;
+    ranoke::filters::CopyImageBlock(src, width, dst, 0, 0, bw, bh);
+    Image ref(size_t(bw) * bh);
+    ranoke::filters::CopyImageBlockReference(pixels.data(), width, ref.data(), 0, 0, bw, bh);
+    EXPECT_EQ(Image(dst, dst + ref.size()), ref);
 }
 
 TEST_P(RanokePointKernels, HistogramFormsEqualReference) {
