@@ -3,9 +3,10 @@
  * forms: the Sobel edge image and the whole-image binarization (both vector
  * paths, in place too), thinning (in a rectangle, the whole image, one
  * buffer for both), the box mean, binomial, median and sharpening filters,
- * histogram equalization, the gray table, the pixel-wise maximum (cached,
- * streaming, at every alignment, in place), rotation, the bilinear zoom and
- * the rounded division of the box mean.
+ * histogram equalization and its histogram forms, the gray table, the
+ * pixel-wise maximum (cached, streaming, at every alignment, in place),
+ * rotation, the bilinear zoom, the rounded division of the box mean, the
+ * column and row projections and the block copy.
  *
  * The whole-image kernels take rows `width` bytes apart; the Sobel image
  * takes a stride and a rectangle inside the image. Reference forms cost up
@@ -18,11 +19,13 @@
 #include <cstring>
 #include <vector>
 
+#include "block_copy.h"
 #include "cpu_dispatch.h"
 #include "edges_kernels.h"
 #include "fastpaths.h"
 #include "filters_sharpening.h"
 #include "filters_statistics.h"
+#include "gray_histogram.h"
 #include "smoothing.h"
 #include "thinning.h"
 #include "transforms.h"
@@ -269,10 +272,116 @@ void RoundedMeans(FuzzInput& in) {
     }
 }
 
+// Column and row counts of a rectangle inside a strided frame up to 320
+// wide (whole strips of the column form) or 640 tall (past a band of 255
+// rows), added to counters that already hold values.
+void Projections(FuzzInput& in) {
+    Frame src;
+    const int32_t w = Side(in, 1, 320), h = Side(in, 1, std::min(640, 64000 / w));
+    MakeFrame(in, src, w, h, true);
+    vision::PixelRect r{Between(in, 0, w - 1), Between(in, 0, h - 1), Between(in, 0, w - 1), Between(in, 0, h - 1)};
+    if (in.U8() % 4) {
+        if (r.left > r.right) std::swap(r.left, r.right);
+        if (r.top > r.bottom) std::swap(r.top, r.bottom);
+    }
+    const bool columns = in.U8() % 2;
+    const size_t n = size_t(columns ? w : h);
+    std::vector<int> prior(n);
+    for (auto& c : prior) c = int32_t(in.U32() % 100000) - 50000;
+    std::vector<int> want = prior;
+    (columns ? filters::VertProjectionReference : filters::HorizProjectionReference)(src.data(), want.data(), r,
+                                                                                     src.stride);
+    for (vision::VectorLevel level : vision::kEveryVectorLevel) {
+        const vision::ScopedVectorLevel limit(level);
+        std::vector<int> got = prior;
+        (columns ? filters::VertProjection : filters::HorizProjection)(src.data(), got.data(), r, src.stride);
+        for (size_t k = 0; k < n; ++k)
+            FUZZ_CHECK(got[k] == want[k], "%s: counter %zu is %d, reference %d (rect %d,%d..%d,%d)",
+                       columns ? "VertProjection" : "HorizProjection", k, got[k], want[k], r.left, r.top, r.right,
+                       r.bottom);
+    }
+}
+
+// A block inside a strided frame up to 320 wide into a buffer of exactly its size.
+void BlockCopy(FuzzInput& in) {
+    Frame src;
+    MakeFrame(in, src, Side(in, 1, 320), Side(in, 1, 48), true);
+    const int32_t x = Between(in, 0, src.width - 1), y = Between(in, 0, src.height - 1);
+    const int32_t bw = Between(in, 1, src.width - x), bh = Between(in, 1, src.height - y);
+    const size_t n = size_t(bw) * size_t(bh);
+    std::vector<uint8_t> want(n);
+    filters::CopyImageBlockReference(src.data(), src.stride, want.data(), x, y, bw, bh);
+    // The first row's destination this many bytes past its source in the page offset.
+    const size_t lead = in.U8() % 2 ? in.U8() : size_t(in.U32() % 4096);
+    for (vision::VectorLevel level : vision::kEveryVectorLevel) {
+        const vision::ScopedVectorLevel limit(level);
+        ExactBuffer got(n);
+        filters::CopyImageBlock(src.data(), src.stride, got.data(), x, y, bw, bh);
+        ExpectSameBytes(got.data(), want.data(), n, "CopyImageBlock", bw);
+        ExactBuffer placed(4096 + n, 13);
+        const uintptr_t first = reinterpret_cast<uintptr_t>(src.data() + size_t(y) * size_t(src.stride) + size_t(x));
+        const size_t offset = (first + lead - reinterpret_cast<uintptr_t>(placed.data())) % 4096;
+        filters::CopyImageBlock(src.data(), src.stride, placed.data() + offset, x, y, bw, bh);
+        ExpectSameBytes(placed.data() + offset, want.data(), n, "CopyImageBlock (placed)", bw);
+        for (size_t k = 0; k < placed.size(); ++k)
+            FUZZ_CHECK(k - offset < n || placed[k] == 13, "CopyImageBlock wrote outside the block at %zu", k);
+    }
+}
+
+// The equalisation's histogram forms (the pair form below the size at which
+// the equalisation picks it) and its gray table, on fuzzed bytes or on a walk
+// of small steps (runs of 32 that fit the table's window of 32 levels or miss
+// it by a little), at either end of the gray range when the walk clamps.
+void EqualizationParts(FuzzInput& in) {
+    const size_t n = size_t(Side(in, 0, 8 * kMaxSide));
+    ExactBuffer src(n);
+    in.Fill(src.data(), n);
+    if (in.U8() % 2) {
+        const int32_t spread = 1 + in.U8() % 24;
+        int32_t level = in.U8();
+        for (size_t k = 0; k < n; ++k) {
+            level = std::clamp(level + int32_t(src[k] % (2 * spread + 1)) - spread, 0, 255);
+            src[k] = uint8_t(level);
+        }
+    }
+    int64_t want[256] = {}, tables[256] = {}, pairs[256] = {};
+    filters::CountGrayHistogramReference(src.data(), n, want);
+    uint8_t map[256];
+    in.Fill(map, sizeof map);
+    std::vector<uint8_t> mapped(n);
+    for (size_t k = 0; k < n; ++k) mapped[k] = map[src[k]];
+    for (vision::VectorLevel level : vision::kEveryVectorLevel) {
+        const vision::ScopedVectorLevel limit(level);
+        std::fill(tables, tables + 256, 0);
+        std::fill(pairs, pairs + 256, 0);
+        filters::CountGrayHistogramTables(src.data(), n, tables);
+        filters::CountGrayHistogramPairs(src.data(), n, pairs);
+        for (int g = 0; g < 256; ++g) {
+            FUZZ_CHECK(tables[g] == want[g], "CountGrayHistogramTables: level %d counted %lld, reference %lld", g,
+                       (long long)tables[g], (long long)want[g]);
+            FUZZ_CHECK(pairs[g] == want[g], "CountGrayHistogramPairs: level %d counted %lld, reference %lld", g,
+                       (long long)pairs[g], (long long)want[g]);
+        }
+        ExactBuffer out(n);
+        filters::ApplyGrayTable(src.data(), out.data(), n, map);
+        ExpectSameBytes(out.data(), mapped.data(), n, "ApplyGrayTable");
+        // In place, and with the result a page and a few bytes past the source in one buffer.
+        ExactBuffer same(n);
+        if (n) std::memcpy(same.data(), src.data(), n);
+        filters::ApplyGrayTable(same.data(), same.data(), n, map);
+        ExpectSameBytes(same.data(), mapped.data(), n, "ApplyGrayTable in place");
+        const size_t lead = 4096 + in.U8();
+        ExactBuffer both(lead + n);
+        if (n) std::memcpy(both.data(), src.data(), n);
+        filters::ApplyGrayTable(both.data(), both.data() + lead, n, map);
+        ExpectSameBytes(both.data() + lead, mapped.data(), n, "ApplyGrayTable (result past the source)");
+    }
+}
+
 }  // namespace
 
 void FastPathsRanoke(FuzzInput& in) {
-    const uint8_t kernel = in.U8() % 13;
+    const uint8_t kernel = in.U8() % 16;
     switch (kernel) {
         case 0:
             Sobel(in);
@@ -300,8 +409,17 @@ void FastPathsRanoke(FuzzInput& in) {
         case 11:
             Zoom(in);
             break;
-        default:
+        case 12:
             RoundedMeans(in);
+            break;
+        case 13:
+            Projections(in);
+            break;
+        case 14:
+            EqualizationParts(in);
+            break;
+        default:
+            BlockCopy(in);
             break;
     }
 }

@@ -1,6 +1,7 @@
 /*
- * filters_statistics.h - the pixel-wise maximum behind Ranoke's image unions
- * in its fast and reference forms, for the tests that hold the two equal.
+ * filters_statistics.h - the projections and the pixel-wise maximum behind
+ * Ranoke's image unions in their fast and reference forms, for the tests that
+ * hold the two equal.
  */
 #ifndef RANOKE_FILTERS_STATISTICS_H
 #define RANOKE_FILTERS_STATISTICS_H
@@ -8,7 +9,17 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "image_view.h"
+
 namespace ranoke::filters {
+
+// counts[x - left] (Vert) or counts[y - top] (Horiz) += the number of 255
+// pixels of that column or row of the inclusive rect; rows are stride bytes
+// apart and rect lies inside the image. Nothing is touched for an empty rect.
+void VertProjection(const uint8_t* image, int* counts, const vision::PixelRect& rect, int64_t stride);
+void VertProjectionReference(const uint8_t* image, int* counts, const vision::PixelRect& rect, int64_t stride);
+void HorizProjection(const uint8_t* image, int* counts, const vision::PixelRect& rect, int64_t stride);
+void HorizProjectionReference(const uint8_t* image, int* counts, const vision::PixelRect& rect, int64_t stride);
 
 // From this many pixels on, results are stored past the cache.
 constexpr size_t kStreamingMinimum = size_t(1) << 20;

@@ -8,12 +8,11 @@
  * image first. The 9 C - 8 neighbours kernel runs on 16-bit vectors (its
  * value lies in -2040 .. 2295), O(9) a pixel; the other kernels are direct
  * sums, O(9) a pixel, and serve as the reference form of the vector kernel.
- * The equalisation counts the histogram into four interleaved tables (so
- * neighbouring pixels of one value do not wait on each other), maps each gray
- * value through the cumulative histogram (formed in 64 bits) once, and
- * applies the 256-entry table: on AVX2 processors 32 pixels at a time with
- * 16 byte shuffles and 15 blends (about one instruction a pixel), elsewhere
- * four pixels a word. O(1) a pixel; its reference form evaluates the formula
+ * The equalisation counts the histogram as gray_histogram.cpp does (pairs of
+ * neighbours with one increment on large images), maps each gray value
+ * through the cumulative histogram (formed in 64 bits) once, and applies the
+ * 256-entry table as gray_table.cpp does (byte shuffles, 32 pixels at a time
+ * on AVX2 processors). O(1) a pixel; its reference form evaluates the formula
  * for every pixel.
  */
 #include "filters_sharpening.h"
@@ -22,6 +21,7 @@
 #include <vector>
 
 #include "filters_common.h"
+#include "gray_histogram.h"
 #include "neighbourhood3_fast.h"
 #include "ranoke.h"
 #include "smoothing.h"
@@ -85,82 +85,7 @@ inline uint8_t EqualizedLevel(int64_t cum, int64_t hg, int64_t hlo, int64_t n) {
     return ClampToGray((255 * cum - (hg + hlo) / 2) / n);
 }
 
-VISION_KERNEL_BODY void CountHistogramBody(const uint8_t* src, size_t n, int64_t h[256]) {
-    uint32_t part[4][256] = {};
-    size_t k = 0;
-    // Flush the 32-bit tables before any could reach 2^32.
-    while (k < n) {
-        const size_t end = n - k > (size_t(1) << 30) ? k + (size_t(1) << 30) : n;
-        for (; k + 8 <= end; k += 8) {
-            uint64_t w;
-            std::memcpy(&w, src + k, 8);
-            ++part[0][w & 0xFF];
-            ++part[1][(w >> 8) & 0xFF];
-            ++part[2][(w >> 16) & 0xFF];
-            ++part[3][(w >> 24) & 0xFF];
-            ++part[0][(w >> 32) & 0xFF];
-            ++part[1][(w >> 40) & 0xFF];
-            ++part[2][(w >> 48) & 0xFF];
-            ++part[3][w >> 56];
-        }
-        for (; k < end; ++k) ++part[0][src[k]];
-        for (int g = 0; g < 256; ++g) {
-            h[g] += int64_t(part[0][g]) + part[1][g] + part[2][g] + part[3][g];
-            part[0][g] = part[1][g] = part[2][g] = part[3][g] = 0;
-        }
-    }
-}
-VISION_AVX2_OR_PORTABLE(void, CountHistogram, (const uint8_t* src, size_t n, int64_t h[256]), (src, n, h))
-
 }  // namespace
-
-void ApplyGrayTablePortable(const uint8_t* src, uint8_t* dst, size_t n, const uint8_t map[256]) {
-    size_t k = 0;
-    for (; k + 4 <= n; k += 4) {
-        uint8_t in[4], out[4];
-        std::memcpy(in, src + k, 4);
-        for (int b = 0; b < 4; ++b) out[b] = map[in[b]];
-        std::memcpy(dst + k, out, 4);
-    }
-    for (; k < n; ++k) dst[k] = map[src[k]];
-}
-
-#if VISION_X86_VECTOR_FORMS
-// 32 pixels at a time: the 16 sixteen-entry parts of the table are looked up
-// by the low nibble (in-lane byte shuffles), and the high nibble picks one of
-// the 16 results, bit by bit, through a tree of 15 byte blends.
-__attribute__((target("avx2"))) static void ApplyGrayTableAvx2(const uint8_t* src, uint8_t* dst, size_t n,
-                                                               const uint8_t map[256]) {
-    __m256i part[16];
-    for (int t = 0; t < 16; ++t)
-        part[t] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(map + 16 * t)));
-    const __m256i lowNibble = _mm256_set1_epi8(0x0F);
-    size_t k = 0;
-    for (; k + 32 <= n; k += 32) {
-        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + k));
-        const __m256i lo = _mm256_and_si256(v, lowNibble);
-        __m256i r[16];
-        for (int t = 0; t < 16; ++t) r[t] = _mm256_shuffle_epi8(part[t], lo);
-        // Each blend level moves the next bit of the high nibble to bit 7 of its byte.
-        const __m256i bit4 = _mm256_slli_epi16(v, 3), bit5 = _mm256_slli_epi16(v, 2), bit6 = _mm256_slli_epi16(v, 1);
-        for (int i = 0; i < 8; ++i) r[i] = _mm256_blendv_epi8(r[2 * i], r[2 * i + 1], bit4);
-        for (int i = 0; i < 4; ++i) r[i] = _mm256_blendv_epi8(r[2 * i], r[2 * i + 1], bit5);
-        for (int i = 0; i < 2; ++i) r[i] = _mm256_blendv_epi8(r[2 * i], r[2 * i + 1], bit6);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + k), _mm256_blendv_epi8(r[0], r[1], v));
-    }
-    ApplyGrayTablePortable(src + k, dst + k, n - k, map);
-}
-#endif
-
-void ApplyGrayTable(const uint8_t* src, uint8_t* dst, size_t n, const uint8_t map[256]) {
-#if VISION_X86_VECTOR_FORMS
-    if (vision::VectorLevelIs(vision::VectorLevel::kAvx2)) {
-        ApplyGrayTableAvx2(src, dst, n, map);
-        return;
-    }
-#endif
-    ApplyGrayTablePortable(src, dst, n, map);
-}
 
 void Sharpen1InteriorReference(const uint8_t* src, uint8_t* dst, int width, int height) {
     SharpenInterior(src, dst, width, height, Sharpen1Kernel);
@@ -198,7 +123,7 @@ void HistogramEqualize(const uint8_t* src, uint8_t* dst, int width, int height) 
     const size_t n = PixelCount(width, height);
     if (n == 0) return;
     int64_t h[256] = {0};
-    CountHistogram(src, n, h);
+    CountGrayHistogram(src, n, h);
     int lo = 255;
     for (int g = 0; g < 256; ++g) {
         if (h[g] != 0) {

@@ -5,6 +5,10 @@ list(APPEND RANOKE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/smoothing.cpp
   ${CMAKE_CURRENT_LIST_DIR}/neighbourhood3_fast.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sharpening.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/gray_histogram.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/gray_table.cpp
   ${CMAKE_CURRENT_LIST_DIR}/transforms.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/block_copy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/statistics.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/projections.cpp
   ${CMAKE_CURRENT_LIST_DIR}/drawing.cpp)

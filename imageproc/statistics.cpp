@@ -4,7 +4,8 @@
  *
  * The projections add the 255 pixels of each column or row of an inclusive
  * rectangle to the caller's counters (never cleared, so calls accumulate);
- * the count of one gray value and the unions are single passes, O(pixels).
+ * their vector forms are in projections.cpp. The count of one gray value and
+ * the unions are single passes, O(pixels).
  * The union takes the maximum of 32 bytes at a time in vector registers (both
  * inputs are read before the result is stored, so the result may be either
  * input), about one instruction per 32 pixels and bounded by memory speed;
@@ -31,16 +32,6 @@
 
 namespace ranoke::filters {
 namespace {
-
-// Adds 1 to counts[x - left] (columns) or counts[y - top] (rows) for every 255 pixel.
-void Project(const uint8_t* image, int* counts, const tagRECT& rect, int stride, bool columns) {
-    const GrayView g{image, stride};
-    for (int64_t y = rect.top; y <= rect.bottom; ++y) {
-        const uint8_t* row = g.Row(y);
-        for (int64_t x = rect.left; x <= rect.right; ++x)
-            if (row[x] == 255) ++counts[columns ? x - rect.left : y - rect.top];
-    }
-}
 
 int CountValue(const uint8_t* image, int stride, const tagRECT& rect, int value) {
     if (value < 0 || value > 255) return 0;
@@ -145,11 +136,11 @@ void Maximum(const uint8_t* a, const uint8_t* b, uint8_t* out, size_t n) {
 using namespace ranoke::filters;
 
 void RNK_VertProjection(unsigned char* image, int* counts, tagRECT rect, int stride) {
-    Project(image, counts, rect, stride, true);
+    VertProjection(image, counts, vision::PixelRect{rect.left, rect.top, rect.right, rect.bottom}, stride);
 }
 
 void RNK_HorizProjection(unsigned char* image, int* counts, tagRECT rect, int stride) {
-    Project(image, counts, rect, stride, false);
+    HorizProjection(image, counts, vision::PixelRect{rect.left, rect.top, rect.right, rect.bottom}, stride);
 }
 
 int RNK_GetImageSum(unsigned char* image, int stride, tagRECT rect, int value) {

@@ -29,6 +29,7 @@
 #include <cstring>
 #include <vector>
 
+#include "block_copy.h"
 #include "filters_common.h"
 #include "ranoke.h"
 
@@ -61,13 +62,6 @@ void ZoomOut(const uint8_t* src, int width, int height, uint8_t* dst, int stepX,
         uint8_t* out = target.Row(k);
         for (int64_t m = 0; m < outWidth; ++m) out[m] = row[m * stepX];
     }
-}
-
-// Copies blockHeight rows of blockWidth bytes from (x, y) on; the block lies inside the image.
-void CopyImageBlock(const uint8_t* src, int width, uint8_t* dst, int x, int y, int blockWidth, int blockHeight) {
-    const GrayView source{src, width};
-    const GrayImage block{dst, blockWidth, blockWidth, blockHeight};
-    for (int64_t r = 0; r < blockHeight; ++r) std::memcpy(block.Row(r), &source.At(x, y + r), size_t(blockWidth));
 }
 
 }  // namespace

@@ -11,3 +11,7 @@ vision_add_host_test(ranoke_filters_kernels
 # The vector forms of the 3 x 3 byte filters against their reference forms.
 vision_add_host_test(ranoke_filters_neighbourhood3
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/filters_neighbourhood3_test.cpp INTERNAL Ranoke)
+# The projections', equalisation's and block copy's fast forms against their
+# reference forms, at every vector level.
+vision_add_host_test(ranoke_point_kernels
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/point_kernels_test.cpp INTERNAL Ranoke)
