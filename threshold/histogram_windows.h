@@ -1,0 +1,32 @@
+/*
+ * histogram_windows.h - gray-level counting in windows of 16 gray values down
+ * column strips, the vector form of the histogram for images whose
+ * neighbouring pixels differ little (see histogram_windows.cpp).
+ */
+#ifndef LUMBRO_HISTOGRAM_WINDOWS_H
+#define LUMBRO_HISTOGRAM_WINDOWS_H
+
+#include <cstdint>
+
+#include "thresh_engine.h"
+
+namespace lumbro {
+
+// True when the processor's vector level has a window form (SSE4.1 or AVX2).
+bool WindowCountingAvailable();
+
+// Columns a strip of the window counting spans at the current vector level
+// (64 with AVX2, 32 with SSE4.1); 0 without a window form.
+int32_t WindowStripColumns();
+
+// Adds to counts the pixels of the region's columns left .. left + k - 1, k a
+// multiple of WindowStripColumns() / 2, strip by strip, and returns k: every
+// column that fits whole strips, or fewer when the strips counted so far had
+// too many blocks that fit no window (an image without the small steps the
+// method needs), leaving the rest to the caller. AVX2 when the CPU-dispatch
+// level allows it, else SSE4.1; only when WindowCountingAvailable().
+int32_t CountWindowColumns(const uint8_t* source, const PixelRegion& region, int64_t counts[256]);
+
+}  // namespace lumbro
+
+#endif  // LUMBRO_HISTOGRAM_WINDOWS_H
