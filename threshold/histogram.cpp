@@ -18,12 +18,12 @@
  * histogram. Cost: half a load-add-store per pixel plus about 65 k additions
  * and a 256 KiB clear per call, O(pixels + 65536). Where the table cannot be
  * allocated the tables count.
- * With SSE4.1 or AVX2, regions of 2^12 pixels and more whose rows span up to
- * 6 MiB are first counted in column strips into windows of 16 gray values
- * (histogram_windows.cpp: vector lookups and additions, no store per pixel,
- * about 0.6 of the pair table's time on a 5-megapixel camera frame); the
- * columns the strips leave (a narrow remainder, or an image whose
- * neighbouring pixels differ too much for windows) are counted as above.
+ * With SSE4.1 or AVX2, regions of 2^12 pixels and more are first counted in
+ * column strips into windows of 16 gray values (histogram_windows.cpp: vector
+ * lookups and additions, no store per pixel, about 0.6 of the pair table's
+ * time on a camera frame); what the strips leave (the columns right of the
+ * last whole block, and the rows of an image whose neighbouring pixels differ
+ * too much for windows) is counted as above.
  * The reference form counts pixel by pixel into one table; all give the same
  * counts.
  */
@@ -45,12 +45,8 @@ constexpr size_t kPairCells = 256 * 256;
 // From this many pixels on the pair table pays for clearing and summing its
 // 256 KiB (about 8 us); smaller regions are counted into the tables.
 constexpr int64_t kPairsFrom = int64_t(1) << 17;
-// From this many pixels on the windows count (when the vector level has them),
-// up to regions whose rows span this many bytes: the strips read the rows
-// out of order, which pays while they stay in the last-level cache (on
-// larger frames the pair table's one pass in order is faster).
+// From this many pixels on the windows count (when the vector level has them).
 constexpr int64_t kWindowsFrom = int64_t(1) << 12;
-constexpr int64_t kWindowsUpTo = int64_t(6) << 20;
 
 struct Tables {
     uint32_t t[kTables][256];
@@ -219,25 +215,35 @@ void CountHistogram(const uint8_t* source, const PixelRegion& region, int64_t co
                     uint64_t flushEvery) {
     std::fill(counts, counts + 256, int64_t(0));
     if (region.Empty()) return;
-    // The windows first, over the columns of whole strips; then the rest.
-    PixelRegion rest = region;
+    // The windows first; then what they left, by rows.
     const bool windows =
         path == CountingPath::kWindows || (path == CountingPath::kAuto && region.PixelCount() >= kWindowsFrom &&
                                            region.rect.Width() >= WindowStripColumns() / 2);
-    if (windows && WindowCountingAvailable()) rest.rect.left += CountWindowColumns(source, region, counts);
-    if (rest.Empty()) return;
+    WindowArea area;
+    if (windows && WindowCountingAvailable()) area = CountWindowArea(source, region, counts);
     if (path == CountingPath::kWindows) path = CountingPath::kAuto;
+    // Right of the area in its rows, and every column below it.
+    PixelRegion right = region, below = region;
+    right.rect.left += area.columns;
+    right.rect.bottom = region.rect.top + area.rows - 1;
+    below.rect.top += area.rows;
+    if (area.rows == 0) right.rect = vision::PixelRect{};
+    const int64_t restPixels = right.PixelCount() + below.PixelCount();
+    if (restPixels == 0) return;
     // The pair table, when used and when it can be had; else the tables.
     std::unique_ptr<uint32_t[]> pairs;
-    if (path == CountingPath::kPairs || (path == CountingPath::kAuto && rest.PixelCount() >= kPairsFrom))
+    if (path == CountingPath::kPairs || (path == CountingPath::kAuto && restPixels >= kPairsFrom))
         pairs.reset(new (std::nothrow) uint32_t[kPairCells]());
     Counter counter(counts, pairs.get(), std::min(flushEvery, kCountFlushInterval));
-    const size_t n = size_t(rest.rect.Width());
-    if (rest.WholeRows()) {
-        counter.Add(source + int64_t(rest.rect.top) * rest.stride, n * size_t(rest.rect.Height()));
-    } else {
-        for (int32_t y = rest.rect.top; y <= rest.rect.bottom; ++y)
-            counter.Add(source + int64_t(y) * rest.stride + rest.rect.left, n);
+    for (const PixelRegion* rest : {&right, &below}) {
+        if (rest->Empty()) continue;
+        const size_t n = size_t(rest->rect.Width());
+        if (rest->WholeRows()) {
+            counter.Add(source + int64_t(rest->rect.top) * rest->stride, n * size_t(rest->rect.Height()));
+        } else {
+            for (int32_t y = rest->rect.top; y <= rest->rect.bottom; ++y)
+                counter.Add(source + int64_t(y) * rest->stride + rest->rect.left, n);
+        }
     }
     counter.Flush();
 }

@@ -8,7 +8,10 @@
  * mostly span the same ones. The region is counted in strips two blocks wide
  * (one block wide for a while after a strip whose rows often spanned 16 values:
  * a steep slope), each from its top row to its bottom row, with the row eight
- * below fetched ahead, into one window base .. base + 15:
+ * below fetched ahead; a region whose rows span more than 6 MiB (more than
+ * the last-level cache keeps) in bands of about 192 KiB of rows, strip by
+ * strip, the next band fetched in order meanwhile. Every block goes into one
+ * window base .. base + 15:
  * d = g - base is looked up (pshufb) in eight 16-entry tables, table j giving
  * 1 for d = 2j and 16 for d = 2j + 1, and the results are added to eight
  * vectors of per-lane counters, two gray values to a byte. Before a nibble
@@ -21,10 +24,10 @@
  * against one load-add-store per pixel pair for the pair table (stores are
  * what bounds that count); plus 16 vector additions a spill, every 7 rows of
  * a strip and at each move of the window, and one store per pixel of a block
- * that fits no window. O(pixels + 256), 10 KiB of sums on the stack. When,
- * after four strips or more, more than a quarter of the pixels counted so far
- * were counted one by one, the method stops and leaves the remaining columns
- * to the caller.
+ * that fits no window. O(pixels + 256), 18 KiB of sums on the stack. When,
+ * after a band, more than a quarter of the pixels counted so far were counted
+ * one by one, the method stops and leaves the remaining rows to the caller
+ * (with the columns right of the last whole block in any case).
  */
 #include "histogram_windows.h"
 
@@ -42,9 +45,9 @@ namespace {
 
 // The counting's state across strips.
 struct WindowState {
-    alignas(32) uint64_t sums[256][4];  // per gray value: spilled counts, one partial sum per 64-bit lane
+    alignas(32) uint64_t sums[256][4];    // per gray value: spilled counts, one partial sum per 64-bit lane
     alignas(32) uint8_t counters[8][32];  // the per-lane counters between strips
-    int64_t direct[256];                  // pixels counted one by one
+    int64_t direct[4][256];               // pixels counted one by one, in four tables
     int64_t outside = 0;                  // pixels counted one by one
     int32_t base = 0;                     // the window's first gray value, 0 .. 240
     int32_t load = 0;                     // the most any nibble of the counters holds
@@ -64,8 +67,18 @@ struct PairTables {
 constexpr PairTables kTables;
 
 constexpr int32_t kLastBase = 240;
-// The row of the strip fetched ahead of the one counted.
-constexpr int64_t kPrefetchRows = 8;
+// A region whose rows span more than kOneBand bytes is counted in bands of
+// about kBandBytes: while one band is counted strip by strip, the next is
+// fetched in order, a cache line a row. Otherwise (and in the last band) the
+// strips fetch the row kRowsAhead below the one counted.
+constexpr int64_t kOneBand = int64_t(6) << 20;
+constexpr int64_t kBandBytes = int64_t(192) << 10;
+constexpr int32_t kRowsAhead = 8;
+
+struct Ahead {
+    const uint8_t* base;
+    int64_t next, end;  // offsets from base of the bytes still to fetch
+};
 
 // The window a row with gray values lo .. hi (hi - lo < 16) moves to: it
 // starts at lo when the values rose past the old window and ends at hi when
@@ -75,8 +88,15 @@ inline int32_t NextBase(int32_t base, int32_t lo, int32_t hi) {
 }
 
 // Counts the n pixels at p one by one.
+// (n is a multiple of 4), neighbours into different tables so that runs of
+// equal values do not wait on one counter.
 void CountDirect(WindowState& s, const uint8_t* p, int n) {
-    for (int k = 0; k < n; ++k) ++s.direct[p[k]];
+    for (int k = 0; k < n; k += 4) {
+        ++s.direct[0][p[k]];
+        ++s.direct[1][p[k + 1]];
+        ++s.direct[2][p[k + 2]];
+        ++s.direct[3][p[k + 3]];
+    }
     s.outside += n;
 }
 
@@ -95,8 +115,7 @@ __attribute__((target("avx2"), always_inline)) inline void SpillAvx2(__m256i c, 
 }
 
 // *lo := the smallest byte of a, *hi := the largest of b.
-__attribute__((target("avx2"), always_inline)) inline void RangeAvx2(__m256i a, __m256i b, int32_t* lo,
-                                                                      int32_t* hi) {
+__attribute__((target("avx2"), always_inline)) inline void RangeAvx2(__m256i a, __m256i b, int32_t* lo, int32_t* hi) {
     const __m128i byteMask = _mm_set1_epi16(0x00FF), ones = _mm_set1_epi8(char(0xFF));
     __m128i mn = _mm_min_epu8(_mm256_castsi256_si128(a), _mm256_extracti128_si256(a, 1));
     __m128i mx = _mm_xor_si128(_mm_max_epu8(_mm256_castsi256_si128(b), _mm256_extracti128_si256(b, 1)), ones);
@@ -121,8 +140,7 @@ __attribute__((target("avx2"), always_inline)) inline void AddBlocksAvx2(__m256i
     }
 }
 
-__attribute__((target("avx2"), always_inline)) inline void SpillAllAvx2(WindowState& s, __m256i (&c)[8],
-                                                                         int32_t base) {
+__attribute__((target("avx2"), always_inline)) inline void SpillAllAvx2(WindowState& s, __m256i (&c)[8], int32_t base) {
 #pragma GCC unroll 8
     for (int j = 0; j < 8; ++j) {
         SpillAvx2(c[j], s.sums[base + 2 * j], s.sums[base + 2 * j + 1]);
@@ -131,18 +149,29 @@ __attribute__((target("avx2"), always_inline)) inline void SpillAllAvx2(WindowSt
 }
 
 // Counts the strip of kBlocks blocks whose top-left pixel is at first.
-template <int kBlocks>
-__attribute__((target("avx2"))) void StripAvx2(WindowState& s, const uint8_t* first, int64_t stride, int32_t rows) {
+template <int kBlocks, bool kAhead>
+__attribute__((target("avx2"))) void StripAvx2(WindowState& s, const uint8_t* first, int64_t stride, int32_t rows,
+                                               Ahead& ahead) {
     const __m256i outside = _mm256_set1_epi8(char(0xF0));
     __m256i c[8];
 #pragma GCC unroll 8
     for (int j = 0; j < 8; ++j) c[j] = _mm256_load_si256(reinterpret_cast<const __m256i*>(s.counters[j]));
     int32_t base = s.base, load = s.load;
+    const uint8_t* const aheadBase = ahead.base;
+    int64_t next = ahead.next;
+    const int64_t end = ahead.end;
     __m256i vb = _mm256_set1_epi8(char(base));
     for (int32_t y = 0; y < rows; ++y) {
         const uint8_t* row = first + y * stride;
-        _mm_prefetch(reinterpret_cast<const char*>(first + std::min<int64_t>(y + kPrefetchRows, rows - 1) * stride),
-                     _MM_HINT_T0);
+        if (kAhead) {
+            if (next < end) {
+                _mm_prefetch(reinterpret_cast<const char*>(aheadBase + next), _MM_HINT_T0);
+                next += 64;
+            }
+        } else {
+            _mm_prefetch(reinterpret_cast<const char*>(first + std::min(y + kRowsAhead, rows - 1) * stride),
+                         _MM_HINT_T0);
+        }
         const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row));
         const __m256i v1 = kBlocks == 2 ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 32)) : v0;
         __m256i d0 = _mm256_sub_epi8(v0, vb), d1 = _mm256_sub_epi8(v1, vb);
@@ -187,6 +216,7 @@ __attribute__((target("avx2"))) void StripAvx2(WindowState& s, const uint8_t* fi
     for (int j = 0; j < 8; ++j) _mm256_store_si256(reinterpret_cast<__m256i*>(s.counters[j]), c[j]);
     s.base = base;
     s.load = load;
+    ahead.next = next;
 }
 
 __attribute__((target("avx2"))) void FinishAvx2(WindowState& s) {
@@ -208,7 +238,7 @@ __attribute__((target("sse4.1"), always_inline)) inline void SpillSse41(__m128i 
 }
 
 __attribute__((target("sse4.1"), always_inline)) inline void RangeSse41(__m128i a, __m128i b, int32_t* lo,
-                                                                         int32_t* hi) {
+                                                                        int32_t* hi) {
     const __m128i byteMask = _mm_set1_epi16(0x00FF), ones = _mm_set1_epi8(char(0xFF));
     __m128i mn = a;
     __m128i mx = _mm_xor_si128(b, ones);
@@ -231,7 +261,7 @@ __attribute__((target("sse4.1"), always_inline)) inline void AddBlocksSse41(__m1
 }
 
 __attribute__((target("sse4.1"), always_inline)) inline void SpillAllSse41(WindowState& s, __m128i (&c)[8],
-                                                                            int32_t base) {
+                                                                           int32_t base) {
 #pragma GCC unroll 8
     for (int j = 0; j < 8; ++j) {
         SpillSse41(c[j], s.sums[base + 2 * j], s.sums[base + 2 * j + 1]);
@@ -239,19 +269,29 @@ __attribute__((target("sse4.1"), always_inline)) inline void SpillAllSse41(Windo
     }
 }
 
-template <int kBlocks>
-__attribute__((target("sse4.1"))) void StripSse41(WindowState& s, const uint8_t* first, int64_t stride,
-                                                  int32_t rows) {
+template <int kBlocks, bool kAhead>
+__attribute__((target("sse4.1"))) void StripSse41(WindowState& s, const uint8_t* first, int64_t stride, int32_t rows,
+                                                  Ahead& ahead) {
     const __m128i outside = _mm_set1_epi8(char(0xF0));
     __m128i c[8];
 #pragma GCC unroll 8
     for (int j = 0; j < 8; ++j) c[j] = _mm_load_si128(reinterpret_cast<const __m128i*>(s.counters[j]));
     int32_t base = s.base, load = s.load;
+    const uint8_t* const aheadBase = ahead.base;
+    int64_t next = ahead.next;
+    const int64_t end = ahead.end;
     __m128i vb = _mm_set1_epi8(char(base));
     for (int32_t y = 0; y < rows; ++y) {
         const uint8_t* row = first + y * stride;
-        _mm_prefetch(reinterpret_cast<const char*>(first + std::min<int64_t>(y + kPrefetchRows, rows - 1) * stride),
-                     _MM_HINT_T0);
+        if (kAhead) {
+            if (next < end) {
+                _mm_prefetch(reinterpret_cast<const char*>(aheadBase + next), _MM_HINT_T0);
+                next += 64;
+            }
+        } else {
+            _mm_prefetch(reinterpret_cast<const char*>(first + std::min(y + kRowsAhead, rows - 1) * stride),
+                         _MM_HINT_T0);
+        }
         const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
         const __m128i v1 = kBlocks == 2 ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 16)) : v0;
         __m128i d0 = _mm_sub_epi8(v0, vb), d1 = _mm_sub_epi8(v1, vb);
@@ -295,6 +335,7 @@ __attribute__((target("sse4.1"))) void StripSse41(WindowState& s, const uint8_t*
     for (int j = 0; j < 8; ++j) _mm_store_si128(reinterpret_cast<__m128i*>(s.counters[j]), c[j]);
     s.base = base;
     s.load = load;
+    ahead.next = next;
 }
 
 __attribute__((target("sse4.1"))) void FinishSse41(WindowState& s) {
@@ -323,44 +364,62 @@ int32_t WindowStripColumns() {
     return 0;
 }
 
-int32_t CountWindowColumns(const uint8_t* source, const PixelRegion& region, int64_t counts[256]) {
+WindowArea CountWindowArea(const uint8_t* source, const PixelRegion& region, int64_t counts[256]) {
     const int32_t strip = WindowStripColumns();
-    if (strip == 0 || region.Empty()) return 0;
+    WindowArea area;
+    if (strip == 0 || region.Empty()) return area;
 #if VISION_X86_VECTOR_FORMS
     const bool avx2 = strip == 64;
     const int32_t block = strip / 2, width = region.rect.Width(), rows = region.rect.Height();
+    area.columns = width / block * block;
+    if (area.columns == 0) return area;
     const int64_t stride = region.stride;
     const uint8_t* top = source + int64_t(region.rect.top) * stride + region.rect.left;
+    const int32_t band =
+        int64_t(rows) * stride <= kOneBand ? rows : int32_t(std::clamp<int64_t>(kBandBytes / stride, 8, rows));
     WindowState s;
     std::memset(s.sums, 0, sizeof s.sums);
     std::memset(s.counters, 0, sizeof s.counters);
     std::memset(s.direct, 0, sizeof s.direct);
-    int32_t done = 0, strips = 0, narrowStrips = 0;
-    int64_t pixels = 0;
-    while (done + block <= width) {
-        // Too many pixels one by one: not an image of small steps.
-        if (strips >= 4 && s.outside * 4 > pixels) break;
-        const int64_t outsideBefore = s.outside;
-        const int32_t columns = narrowStrips == 0 && done + strip <= width ? strip : block;
-        if (avx2) {
-            if (columns == strip)
-                StripAvx2<2>(s, top + done, stride, rows);
-            else
-                StripAvx2<1>(s, top + done, stride, rows);
-        } else {
-            if (columns == strip)
-                StripSse41<2>(s, top + done, stride, rows);
-            else
-                StripSse41<1>(s, top + done, stride, rows);
+    int32_t narrowStrips = 0;
+    for (int32_t y = 0; y < rows; y += band) {
+        const int32_t n = std::min(band, rows - y);
+        // The next band's rows, in order while this band is counted.
+        Ahead ahead{top, 0, 0};
+        if (y + n < rows) {
+            const int32_t last = std::min(y + n + band, rows) - 1;
+            ahead.next = int64_t(y + n) * stride;
+            ahead.end = int64_t(last) * stride + width;
         }
-        const int64_t counted = int64_t(columns) * rows;
-        // A steep slope makes the two blocks of a row span 16 values more
-        // often than one: the next strips are then one block wide.
-        if (columns == strip && (s.outside - outsideBefore) * 32 > counted) narrowStrips = 9;
-        if (narrowStrips > 0) --narrowStrips;
-        done += columns;
-        pixels += counted;
-        ++strips;
+        for (int32_t done = 0; done < area.columns;) {
+            const int64_t outsideBefore = s.outside;
+            const int32_t columns = narrowStrips == 0 && done + strip <= area.columns ? strip : block;
+            const uint8_t* first = top + int64_t(y) * stride + done;
+            const bool fetch = ahead.next < ahead.end;
+            if (avx2) {
+                if (columns == strip)
+                    fetch ? StripAvx2<2, true>(s, first, stride, n, ahead)
+                          : StripAvx2<2, false>(s, first, stride, n, ahead);
+                else
+                    fetch ? StripAvx2<1, true>(s, first, stride, n, ahead)
+                          : StripAvx2<1, false>(s, first, stride, n, ahead);
+            } else {
+                if (columns == strip)
+                    fetch ? StripSse41<2, true>(s, first, stride, n, ahead)
+                          : StripSse41<2, false>(s, first, stride, n, ahead);
+                else
+                    fetch ? StripSse41<1, true>(s, first, stride, n, ahead)
+                          : StripSse41<1, false>(s, first, stride, n, ahead);
+            }
+            // A steep slope makes the two blocks of a row span 16 values more
+            // often than one: the next strips are then one block wide.
+            if (columns == strip && (s.outside - outsideBefore) * 32 > int64_t(columns) * n) narrowStrips = 9;
+            if (narrowStrips > 0) --narrowStrips;
+            done += columns;
+        }
+        area.rows = y + n;
+        // Too many pixels one by one: not an image of small steps.
+        if (s.outside * 4 > int64_t(area.columns) * area.rows) break;
     }
     if (avx2)
         FinishAvx2(s);
@@ -368,14 +427,14 @@ int32_t CountWindowColumns(const uint8_t* source, const PixelRegion& region, int
         FinishSse41(s);
     for (int k = 0; k < 256; ++k) {
         const uint64_t* sum = s.sums[k];
-        counts[k] += s.direct[k] + int64_t(sum[0] + sum[1] + sum[2] + sum[3]);
+        const int64_t direct = s.direct[0][k] + s.direct[1][k] + s.direct[2][k] + s.direct[3][k];
+        counts[k] += direct + int64_t(sum[0] + sum[1] + sum[2] + sum[3]);
     }
-    return done;
 #else
     (void)source;
     (void)counts;
-    return 0;
 #endif
+    return area;
 }
 
 }  // namespace lumbro

@@ -19,13 +19,19 @@ bool WindowCountingAvailable();
 // (64 with AVX2, 32 with SSE4.1); 0 without a window form.
 int32_t WindowStripColumns();
 
-// Adds to counts the pixels of the region's columns left .. left + k - 1, k a
-// multiple of WindowStripColumns() / 2, strip by strip, and returns k: every
-// column that fits whole strips, or fewer when the strips counted so far had
-// too many blocks that fit no window (an image without the small steps the
-// method needs), leaving the rest to the caller. AVX2 when the CPU-dispatch
-// level allows it, else SSE4.1; only when WindowCountingAvailable().
-int32_t CountWindowColumns(const uint8_t* source, const PixelRegion& region, int64_t counts[256]);
+// The part of a region the windows counted: its first `rows` rows, and of
+// them the first `columns` columns.
+struct WindowArea {
+    int32_t rows = 0, columns = 0;
+};
+
+// Adds to counts the pixels of the region's first rows (all of them, or
+// fewer when the first bands had too many blocks that fit no window: an image
+// without the small steps the method needs) in their columns of whole blocks
+// (WindowStripColumns() / 2 columns each), and returns that area, leaving
+// the rest to the caller. AVX2 when the CPU-dispatch level allows it, else
+// SSE4.1; only when WindowCountingAvailable().
+WindowArea CountWindowArea(const uint8_t* source, const PixelRegion& region, int64_t counts[256]);
 
 }  // namespace lumbro
 

@@ -233,8 +233,38 @@ TEST(LumbroKernels, WindowCountingEqualsReferenceOnSmoothImages) {
     }
 }
 
-TEST(LumbroKernels, WindowCountingTakesEveryStripOfACameraLikeImage) {
-    // Only the noise of a sensor: every column of whole blocks in windows.
+TEST(LumbroKernels, WindowCountingInBandsEqualsReference) {
+    // Rows spanning more than 6 MiB are counted in bands, each fetched while
+    // the one above is counted: a smooth frame (every band in windows) and
+    // one whose first band is noise (the windows stop after it and the rest
+    // is counted by rows), both with a width that leaves columns over.
+    const int w = 4099, h = 1700;
+    vision_test::Image img(size_t(w) * h);
+    uint32_t noise = 3;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            noise = noise * 1664525u + 1013904223u;
+            img[size_t(y) * w + x] = uint8_t(30 + x / 40 + y / 20 + int((noise >> 24) % 11));
+        }
+    vision_test::Image noisyTop = img;
+    for (size_t i = 0; i < size_t(w) * 60; ++i) noisyTop[i] = uint8_t(i * 2654435761u >> 24);
+    const lumbro::PixelRegion r = lumbro::PixelRegion::Clip(w, h, 0, 0, w, h);
+    for (const vision_test::Image* image : {&img, &noisyTop}) {
+        int64_t ref[256];
+        lumbro::CountHistogramReference(image->data(), r, ref);
+        for (vision::VectorLevel level : vision::kEveryVectorLevel) {
+            const vision::ScopedVectorLevel limit(level);
+            int64_t fast[256];
+            lumbro::CountHistogram(image->data(), r, fast);
+            ASSERT_TRUE(std::equal(fast, fast + 256, ref))
+                << (image == &img ? "smooth" : "noisy top") << " level " << int(level);
+        }
+    }
+}
+
+TEST(LumbroKernels, WindowCountingTakesAllOfACameraLikeImage) {
+    // Only the noise of a sensor: every row, and every column of whole
+    // blocks, in windows.
     const int w = 200, h = 64;
     vision_test::Image img(size_t(w) * h);
     uint32_t noise = 1;
@@ -248,7 +278,9 @@ TEST(LumbroKernels, WindowCountingTakesEveryStripOfACameraLikeImage) {
         if (!lumbro::WindowCountingAvailable()) continue;
         const int32_t block = lumbro::WindowStripColumns() / 2;
         int64_t counts[256] = {};
-        EXPECT_EQ(lumbro::CountWindowColumns(img.data(), r, counts), w / block * block) << int(level);
+        const lumbro::WindowArea area = lumbro::CountWindowArea(img.data(), r, counts);
+        EXPECT_EQ(area.rows, h) << int(level);
+        EXPECT_EQ(area.columns, w / block * block) << int(level);
         EXPECT_EQ(std::accumulate(counts, counts + 256, int64_t(0)), int64_t(w / block * block) * h);
     }
 }
