@@ -18,7 +18,7 @@
  * histogram. Cost: half a load-add-store per pixel plus about 65 k additions
  * and a 256 KiB clear per call, O(pixels + 65536). Where the table cannot be
  * allocated the tables count.
- * With SSE4.1 or AVX2, regions of 2^12 pixels and more are first counted in
+ * With AVX2, regions of 2^12 pixels and more are first counted in
  * column strips into windows of 16 gray values (histogram_windows.cpp: vector
  * lookups and additions, no store per pixel, about 0.6 of the pair table's
  * time on a camera frame); what the strips leave (the columns right of the
@@ -45,7 +45,8 @@ constexpr size_t kPairCells = 256 * 256;
 // From this many pixels on the pair table pays for clearing and summing its
 // 256 KiB (about 8 us); smaller regions are counted into the tables.
 constexpr int64_t kPairsFrom = int64_t(1) << 17;
-// From this many pixels on the windows count (when the vector level has them).
+// From this many pixels on the windows count, with AVX2 (their SSE4.1 form,
+// 16 pixels a block, is slower than the pair table on large frames).
 constexpr int64_t kWindowsFrom = int64_t(1) << 12;
 
 struct Tables {
@@ -216,9 +217,9 @@ void CountHistogram(const uint8_t* source, const PixelRegion& region, int64_t co
     std::fill(counts, counts + 256, int64_t(0));
     if (region.Empty()) return;
     // The windows first; then what they left, by rows.
-    const bool windows =
-        path == CountingPath::kWindows || (path == CountingPath::kAuto && region.PixelCount() >= kWindowsFrom &&
-                                           region.rect.Width() >= WindowStripColumns() / 2);
+    const bool windows = path == CountingPath::kWindows ||
+                         (path == CountingPath::kAuto && vision::VectorLevelIs(vision::VectorLevel::kAvx2) &&
+                          region.PixelCount() >= kWindowsFrom && region.rect.Width() >= WindowStripColumns() / 2);
     WindowArea area;
     if (windows && WindowCountingAvailable()) area = CountWindowArea(source, region, counts);
     if (path == CountingPath::kWindows) path = CountingPath::kAuto;

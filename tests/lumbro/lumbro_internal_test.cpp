@@ -237,7 +237,8 @@ TEST(LumbroKernels, WindowCountingInBandsEqualsReference) {
     // Rows spanning more than 6 MiB are counted in bands, each fetched while
     // the one above is counted: a smooth frame (every band in windows) and
     // one whose first band is noise (the windows stop after it and the rest
-    // is counted by rows), both with a width that leaves columns over.
+    // is counted by rows), both with a width that leaves columns over; the
+    // windows forced at each vector level that has them.
     const int w = 4099, h = 1700;
     vision_test::Image img(size_t(w) * h);
     uint32_t noise = 3;
@@ -255,7 +256,7 @@ TEST(LumbroKernels, WindowCountingInBandsEqualsReference) {
         for (vision::VectorLevel level : vision::kEveryVectorLevel) {
             const vision::ScopedVectorLevel limit(level);
             int64_t fast[256];
-            lumbro::CountHistogram(image->data(), r, fast);
+            lumbro::CountHistogram(image->data(), r, fast, lumbro::CountingPath::kWindows);
             ASSERT_TRUE(std::equal(fast, fast + 256, ref))
                 << (image == &img ? "smooth" : "noisy top") << " level " << int(level);
         }
