@@ -43,6 +43,8 @@
 namespace lumbro {
 namespace {
 
+#if VISION_X86_VECTOR_FORMS
+
 // The counting's state across strips.
 struct WindowState {
     alignas(32) uint64_t sums[256][4];    // per gray value: spilled counts, one partial sum per 64-bit lane
@@ -99,8 +101,6 @@ void CountDirect(WindowState& s, const uint8_t* p, int n) {
     }
     s.outside += n;
 }
-
-#if VISION_X86_VECTOR_FORMS
 
 // --- AVX2: blocks of 32 pixels ---
 
