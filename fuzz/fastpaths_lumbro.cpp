@@ -1,8 +1,9 @@
 /*
  * fastpaths_lumbro.cpp - Lumbro's fast kernels against their pixel-by-pixel
  * reference forms: the binarization and its quantized form (widest vectors
- * and SSE2, in place too), the region histogram by each counting path with
- * its intermediate sums after any number of pixels, and the intermeans
+ * and SSE2, in place too), the region histogram by each counting path (the
+ * windows among them) with its intermediate sums after any number of pixels,
+ * and the intermeans
  * selection against the one that counts 1.0f a pixel.
  *
  * Regions are clipped to the image by the library's own rule and then read
@@ -68,8 +69,8 @@ void FastPathsLumbro(FuzzInput& in) {
         int64_t ref[256];
         lumbro::CountHistogramReference(src.data(), region, ref);
         const uint64_t flush = in.U8() % 2 ? lumbro::kCountFlushInterval : 1 + in.U8();
-        for (lumbro::CountingPath path :
-             {lumbro::CountingPath::kAuto, lumbro::CountingPath::kTables, lumbro::CountingPath::kPairs})
+        for (lumbro::CountingPath path : {lumbro::CountingPath::kAuto, lumbro::CountingPath::kTables,
+                                          lumbro::CountingPath::kPairs, lumbro::CountingPath::kWindows})
             for (vision::VectorLevel level : vision::kEveryVectorLevel) {
                 const vision::ScopedVectorLevel limit(level);
                 int64_t fast[256];

@@ -18,6 +18,12 @@
  * histogram. Cost: half a load-add-store per pixel plus about 65 k additions
  * and a 256 KiB clear per call, O(pixels + 65536). Where the table cannot be
  * allocated the tables count.
+ * With AVX2, regions of 2^12 pixels and more are first counted in
+ * column strips into windows of 16 gray values (histogram_windows.cpp: vector
+ * lookups and additions, no store per pixel, about 0.6 of the pair table's
+ * time on a camera frame); what the strips leave (the columns right of the
+ * last whole block, and the rows of an image whose neighbouring pixels differ
+ * too much for windows) is counted as above.
  * The reference form counts pixel by pixel into one table; all give the same
  * counts.
  */
@@ -29,6 +35,7 @@
 #include <new>
 
 #include "cpu_dispatch.h"
+#include "histogram_windows.h"
 
 namespace lumbro {
 namespace {
@@ -38,6 +45,9 @@ constexpr size_t kPairCells = 256 * 256;
 // From this many pixels on the pair table pays for clearing and summing its
 // 256 KiB (about 8 us); smaller regions are counted into the tables.
 constexpr int64_t kPairsFrom = int64_t(1) << 17;
+// From this many pixels on the windows count, with AVX2 (their SSE4.1 form,
+// 16 pixels a block, is slower than the pair table on large frames).
+constexpr int64_t kWindowsFrom = int64_t(1) << 12;
 
 struct Tables {
     uint32_t t[kTables][256];
@@ -147,12 +157,12 @@ void SumPairs(const uint32_t* pairs, int64_t counts[256]) {
 }
 
 // Counts runs of pixels into the interleaved tables, or, when given a
-// cleared pair table, into it (and tables_.t[0] for odd run ends).
+// cleared pair table, into it (and tables_.t[0] for odd run ends), and adds
+// them to counts.
 class Counter {
   public:
     Counter(int64_t counts[256], uint32_t* pairs, uint64_t flushEvery)
         : counts_(counts), pairs_(pairs), flushEvery_(std::max<uint64_t>(flushEvery, 1)) {
-        std::fill(counts_, counts_ + 256, int64_t(0));
         std::memset(&tables_, 0, sizeof tables_);
     }
     void Add(const uint8_t* p, size_t n) {
@@ -204,18 +214,37 @@ void CountHistogramReference(const uint8_t* source, const PixelRegion& region, i
 
 void CountHistogram(const uint8_t* source, const PixelRegion& region, int64_t counts[256], CountingPath path,
                     uint64_t flushEvery) {
+    std::fill(counts, counts + 256, int64_t(0));
+    if (region.Empty()) return;
+    // The windows first; then what they left, by rows.
+    const bool windows = path == CountingPath::kWindows ||
+                         (path == CountingPath::kAuto && vision::VectorLevelIs(vision::VectorLevel::kAvx2) &&
+                          region.PixelCount() >= kWindowsFrom && region.rect.Width() >= WindowStripColumns() / 2);
+    WindowArea area;
+    if (windows && WindowCountingAvailable()) area = CountWindowArea(source, region, counts);
+    if (path == CountingPath::kWindows) path = CountingPath::kAuto;
+    // Right of the area in its rows, and every column below it.
+    PixelRegion right = region, below = region;
+    right.rect.left += area.columns;
+    right.rect.bottom = region.rect.top + area.rows - 1;
+    below.rect.top += area.rows;
+    if (area.rows == 0) right.rect = vision::PixelRect{};
+    const int64_t restPixels = right.PixelCount() + below.PixelCount();
+    if (restPixels == 0) return;
     // The pair table, when used and when it can be had; else the tables.
     std::unique_ptr<uint32_t[]> pairs;
-    if (path == CountingPath::kPairs || (path == CountingPath::kAuto && region.PixelCount() >= kPairsFrom))
+    if (path == CountingPath::kPairs || (path == CountingPath::kAuto && restPixels >= kPairsFrom))
         pairs.reset(new (std::nothrow) uint32_t[kPairCells]());
     Counter counter(counts, pairs.get(), std::min(flushEvery, kCountFlushInterval));
-    if (region.Empty()) return;
-    const size_t n = size_t(region.rect.Width());
-    if (region.WholeRows()) {
-        counter.Add(source + int64_t(region.rect.top) * region.stride, n * size_t(region.rect.Height()));
-    } else {
-        for (int32_t y = region.rect.top; y <= region.rect.bottom; ++y)
-            counter.Add(source + int64_t(y) * region.stride + region.rect.left, n);
+    for (const PixelRegion* rest : {&right, &below}) {
+        if (rest->Empty()) continue;
+        const size_t n = size_t(rest->rect.Width());
+        if (rest->WholeRows()) {
+            counter.Add(source + int64_t(rest->rect.top) * rest->stride, n * size_t(rest->rect.Height()));
+        } else {
+            for (int32_t y = rest->rect.top; y <= rest->rect.bottom; ++y)
+                counter.Add(source + int64_t(y) * rest->stride + rest->rect.left, n);
+        }
     }
     counter.Flush();
 }

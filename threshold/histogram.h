@@ -11,11 +11,14 @@
 
 namespace lumbro {
 
-// How CountHistogram counts: by region size (kAuto), or forced to the
-// interleaved tables or the pair table, so that tests cover each on any
-// region. The pair table is summed with AVX2 when the CPU-dispatch level
-// allows it, else with SSE2.
-enum class CountingPath { kAuto, kTables, kPairs };
+// How CountHistogram counts: by region size and vector level (kAuto), or
+// forced to the interleaved tables, the pair table or the windows (the
+// columns of whole strips in windows of 16 gray values, histogram_windows.h,
+// the rest as kAuto would), so that tests cover each on any region. The pair
+// table is summed with AVX2 when the CPU-dispatch level allows it, else with
+// SSE2; the windows count by default with AVX2 and, forced, with SSE4.1 too
+// (below it kWindows counts as kAuto).
+enum class CountingPath { kAuto, kTables, kPairs, kWindows };
 
 // Counters are summed into the 64-bit counts at least every this many pixels
 // (tests pass a small interval to exercise the intermediate sums).

@@ -1,8 +1,9 @@
 /*
  * threshold_selection.cpp - threshold selection from a region's histogram.
  *
- * Counting is one pass over the region (O(pixels), histogram.cpp: interleaved
- * tables, one load-add-store a pixel); the selections then work on 256 bins:
+ * Counting is one pass over the region (O(pixels), histogram.cpp: windows of
+ * 16 gray values in vectors, a pair table or interleaved tables); the
+ * selections then work on 256 bins:
  *   - log-variance criterion: every split t = 0..255 with its class sums
  *     recomputed in increasing k (O(256^2), about 65 k operations);
  *   - Otsu: one scan of the splits with running class means, ending once class

@@ -66,9 +66,13 @@ TEST(LumbroRegion, ClipKeepsThePartInsideTheImage) {
 // of odd sizes (rows shorter and longer than one vector block), regions that
 // touch each border, in place, and every threshold, polarity and shift class
 // the kernels tell apart.
+#include <algorithm>
 #include <climits>
+#include <iterator>
+#include <numeric>
 
 #include "histogram.h"
+#include "histogram_windows.h"
 #include "threshold_selection.h"
 
 namespace {
@@ -143,7 +147,8 @@ TEST(LumbroKernels, FastHistogramEqualsReference) {
     // each counting path, with the final sums only and with intermediate sums
     // after every few pixels (odd intervals split pairs across them).
     using lumbro::CountingPath;
-    const CountingPath paths[] = {CountingPath::kAuto, CountingPath::kTables, CountingPath::kPairs};
+    const CountingPath paths[] = {CountingPath::kAuto, CountingPath::kTables, CountingPath::kPairs,
+                                  CountingPath::kWindows};
     const uint64_t intervals[] = {lumbro::kCountFlushInterval, 17, 64};
     for (const Case& c : kSizes) {
         const vision_test::Image images[] = {vision_test::RandomImage(c.w, c.h, uint32_t(c.w * 17 + c.h)),
@@ -186,6 +191,99 @@ TEST(LumbroKernels, HistogramOfLargeRegionsEqualsReference) {
             ASSERT_TRUE(std::equal(fast, fast + 256, ref))
                 << r.rect.left << "," << r.rect.top << " .. " << r.rect.right << "," << r.rect.bottom;
         }
+}
+
+TEST(LumbroKernels, WindowCountingEqualsReferenceOnSmoothImages) {
+    // Images of small steps, each with what moves or breaks the window: a
+    // gentle slope with noise (a camera frame), a slope too steep for two
+    // blocks in a window (narrow strips), bands 60 levels up every 40 rows
+    // and a vertical edge (window moves both ways, blocks counted pixel by
+    // pixel), a ramp over the whole gray range (the first and last window)
+    // and noise over all of it (the windows give up). Whole images and a
+    // region of partial rows, at each vector level.
+    const int w = 301, h = 150;
+    using Gray = int (*)(int x, int y, uint32_t noise);
+    const Gray grays[] = {
+        [](int x, int y, uint32_t n) { return 40 + x / 6 + y / 10 + int(n % 13) - 6; },
+        [](int x, int y, uint32_t n) { return (x * 3 + y) % 200 + int(n % 5); },
+        [](int x, int y, uint32_t n) { return 70 + (y % 80 >= 40 ? 60 : 0) - (x > 150 ? 30 : 0) + int(n % 9); },
+        [](int x, int y, uint32_t n) { return y * 255 / (h - 1) + int(n % 3) - 1 + x % 2; },
+        [](int, int, uint32_t n) { return int(n >> 24); },
+    };
+    using lumbro::PixelRegion;
+    const PixelRegion regions[] = {PixelRegion::Clip(w, h, 0, 0, w, h), PixelRegion::Clip(w, h, 5, 3, w - 7, h - 2)};
+    for (size_t g = 0; g < std::size(grays); ++g) {
+        vision_test::Image img(size_t(w) * h);
+        uint32_t noise = 7u + uint32_t(g);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                noise = noise * 1664525u + 1013904223u;
+                img[size_t(y) * w + x] = uint8_t(std::clamp(grays[g](x, y, noise), 0, 255));
+            }
+        for (const auto& r : regions)
+            for (lumbro::CountingPath path : {lumbro::CountingPath::kAuto, lumbro::CountingPath::kWindows})
+                for (vision::VectorLevel level : vision::kEveryVectorLevel) {
+                    const vision::ScopedVectorLevel limit(level);
+                    int64_t fast[256], ref[256];
+                    lumbro::CountHistogram(img.data(), r, fast, path);
+                    lumbro::CountHistogramReference(img.data(), r, ref);
+                    ASSERT_TRUE(std::equal(fast, fast + 256, ref)) << "image " << g << " region " << r.rect.left
+                                                                   << " path " << int(path) << " level " << int(level);
+                }
+    }
+}
+
+TEST(LumbroKernels, WindowCountingInBandsEqualsReference) {
+    // Rows spanning more than 6 MiB are counted in bands, each fetched while
+    // the one above is counted: a smooth frame (every band in windows) and
+    // one whose first band is noise (the windows stop after it and the rest
+    // is counted by rows), both with a width that leaves columns over; the
+    // windows forced at each vector level that has them.
+    const int w = 4099, h = 1700;
+    vision_test::Image img(size_t(w) * h);
+    uint32_t noise = 3;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            noise = noise * 1664525u + 1013904223u;
+            img[size_t(y) * w + x] = uint8_t(30 + x / 40 + y / 20 + int((noise >> 24) % 11));
+        }
+    vision_test::Image noisyTop = img;
+    for (size_t i = 0; i < size_t(w) * 60; ++i) noisyTop[i] = uint8_t(i * 2654435761u >> 24);
+    const lumbro::PixelRegion r = lumbro::PixelRegion::Clip(w, h, 0, 0, w, h);
+    for (const vision_test::Image* image : {&img, &noisyTop}) {
+        int64_t ref[256];
+        lumbro::CountHistogramReference(image->data(), r, ref);
+        for (vision::VectorLevel level : vision::kEveryVectorLevel) {
+            const vision::ScopedVectorLevel limit(level);
+            int64_t fast[256];
+            lumbro::CountHistogram(image->data(), r, fast, lumbro::CountingPath::kWindows);
+            ASSERT_TRUE(std::equal(fast, fast + 256, ref))
+                << (image == &img ? "smooth" : "noisy top") << " level " << int(level);
+        }
+    }
+}
+
+TEST(LumbroKernels, WindowCountingTakesAllOfACameraLikeImage) {
+    // Only the noise of a sensor: every row, and every column of whole
+    // blocks, in windows.
+    const int w = 200, h = 64;
+    vision_test::Image img(size_t(w) * h);
+    uint32_t noise = 1;
+    for (size_t i = 0; i < img.size(); ++i) {
+        noise = noise * 1664525u + 1013904223u;
+        img[i] = uint8_t(100 + int((noise >> 24) % 13));
+    }
+    const lumbro::PixelRegion r = lumbro::PixelRegion::Clip(w, h, 0, 0, w, h);
+    for (vision::VectorLevel level : vision::kEveryVectorLevel) {
+        const vision::ScopedVectorLevel limit(level);
+        if (!lumbro::WindowCountingAvailable()) continue;
+        const int32_t block = lumbro::WindowStripColumns() / 2;
+        int64_t counts[256] = {};
+        const lumbro::WindowArea area = lumbro::CountWindowArea(img.data(), r, counts);
+        EXPECT_EQ(area.rows, h) << int(level);
+        EXPECT_EQ(area.columns, w / block * block) << int(level);
+        EXPECT_EQ(std::accumulate(counts, counts + 256, int64_t(0)), int64_t(w / block * block) * h);
+    }
 }
 
 TEST(LumbroKernels, IntermeansCountEqualsCountingInFloats) {
