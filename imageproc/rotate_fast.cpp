@@ -11,7 +11,8 @@
  * is 0. The output is walked in tiles of kTileRows rows by kTileColumns
  * columns, so the source rows that a slanted line of samples crosses stay
  * cached from one output row of a tile to the next (without tiles a
- * 2592 x 1944 frame at 17 degrees runs about 1.7 times slower).
+ * 2592 x 1944 frame at 17 degrees runs about 1.7 times slower); rows up to
+ * twice the tile width are not split.
  *
  * Each run goes in chunks of 64 pixels through three passes over small
  * scratch arrays: the positions, weights and pair offsets in double lanes
@@ -19,8 +20,8 @@
  * pixel (scalar: the processor's gathers are slower); the bilinear values in
  * double lanes. The AVX2 form loads the neighbours of the next chunk while it
  * computes the values of the current one, so the scalar loads run beside the
- * vector work. About 33 vector operations and 5 scalar ones per four pixels,
- * independent of the angle; cost O(pixels).
+ * vector work. About 34 vector operations per four pixels and 5 scalar
+ * loads and stores per pixel, independent of the angle; cost O(pixels).
  *
  * The vector passes take the samples strictly inside the last column and row
  * (sx < width - 1, sy < height - 1), whose integer parts are at most
@@ -85,11 +86,10 @@ inline uint8_t SampleInside(const RotationRun& r, int32_t x) {
     return vision::GrayInRange(vision::TruncInRange(v));
 }
 
-// A run in chunks of kChunk pixels, each in three passes through small
-// scratch arrays: positions, weights and pair offsets in double lanes; the
-// four neighbours of each pixel as one word (scalar loads, which run beside
-// the vector work of the neighbouring chunks); the bilinear value in double
-// lanes. Hardware gathers are slower here than the scalar loads.
+// A run goes in chunks of kChunk pixels, each in three passes through small
+// scratch arrays: positions, weights and pair offsets; the four neighbours of
+// each pixel as four bytes p00, p10, p01, p11, its pairs copied from the two
+// rows as they lie; the bilinear values.
 constexpr int32_t kChunk = 64;
 
 struct alignas(32) ChunkScratch {
@@ -102,12 +102,12 @@ struct alignas(32) ChunkScratch {
 // pair of the upper row as the low half of the pixel's word, the pair of the
 // lower row as its high half.
 inline void Quads16(const RotationRun& r, ChunkScratch& s, int32_t i) {
-    uint16_t* pairs = reinterpret_cast<uint16_t*>(s.quads);
+    uint8_t* words = reinterpret_cast<uint8_t*>(s.quads);
     const uint8_t* below = r.src + r.width;
 #pragma GCC unroll 16
     for (int32_t j = i; j < i + 16; ++j) {
-        std::memcpy(pairs + 2 * j, r.src + s.at[j], 2);
-        std::memcpy(pairs + 2 * j + 1, below + s.at[j], 2);
+        std::memcpy(words + 4 * j, r.src + s.at[j], 2);
+        std::memcpy(words + 4 * j + 2, below + s.at[j], 2);
     }
 }
 
@@ -134,10 +134,10 @@ VISION_KERNEL_BODY void ChunkPositionsBody(const RotationRun& r, ChunkScratch& s
 VISION_KERNEL_BODY void ChunkValuesBody(const ChunkScratch& s, uint8_t* __restrict out, int32_t m) {
     const double* __restrict fxs = s.fx;
     const double* __restrict fys = s.fy;
-    const uint32_t* __restrict quads = s.quads;
+    const uint8_t* __restrict quads = reinterpret_cast<const uint8_t*>(s.quads);
     for (int32_t i = 0; i < m; ++i) {
-        const uint32_t q = quads[i];
-        const int p00 = int(q & 0xFF), p10 = int((q >> 8) & 0xFF), p01 = int((q >> 16) & 0xFF), p11 = int(q >> 24);
+        const uint8_t* q = quads + 4 * i;
+        const int p00 = q[0], p10 = q[1], p01 = q[2], p11 = q[3];
         const double fx = fxs[i], fy = fys[i];
         const double v = ((1 - fy) * p00 + fy * p01) * (1 - fx) + ((1 - fy) * p10 + fy * p11) * fx + 0.5;
         out[i] = vision::GrayInRange(vision::TruncInRange(v));
@@ -151,10 +151,10 @@ VISION_KERNEL_BODY void RunChunked(const RotationRun& r, Positions positions, Va
     for (int32_t x = 0; x < r.n; x += kChunk) {
         const int32_t m = std::min(kChunk, r.n - x);
         positions(r, s, x, m);
+        uint8_t* words = reinterpret_cast<uint8_t*>(s.quads);
         for (int32_t i = 0; i < m; ++i) {
-            uint16_t* pairs = reinterpret_cast<uint16_t*>(s.quads);
-            std::memcpy(pairs + 2 * i, r.src + s.at[i], 2);
-            std::memcpy(pairs + 2 * i + 1, r.src + r.width + s.at[i], 2);
+            std::memcpy(words + 4 * i, r.src + s.at[i], 2);
+            std::memcpy(words + 4 * i + 2, r.src + r.width + s.at[i], 2);
         }
         values(s, r.out + x, m);
     }
@@ -456,10 +456,13 @@ void Rotate(const uint8_t* src, uint8_t* dst, int width, int height, double degr
             }
         }
     }
+    // Rows up to twice the tile width stay whole (their slanted reads fit
+    // the caches; splitting them costs more than it saves).
+    const int tileColumns = width <= 2 * kTileColumns ? width : kTileColumns;
     for (int y0 = 0; y0 < height; y0 += kTileRows) {
         const int y1 = std::min(height, y0 + kTileRows);
-        for (int x0 = 0; x0 < width; x0 += kTileColumns) {
-            const int x1 = std::min(width, x0 + kTileColumns) - 1;
+        for (int x0 = 0; x0 < width; x0 += tileColumns) {
+            const int x1 = std::min(width, x0 + tileColumns) - 1;
             for (int y = y0; y < y1; ++y) {
                 const RowRuns& run = runs[size_t(y)];
                 const int first = std::max(run.first, x0), last = std::min(run.last, x1);
