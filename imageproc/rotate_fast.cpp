@@ -102,12 +102,15 @@ struct alignas(32) ChunkScratch {
 // pair of the upper row as the low half of the pixel's word, the pair of the
 // lower row as its high half.
 inline void Quads16(const RotationRun& r, ChunkScratch& s, int32_t i) {
+    // Everything read into locals first: the byte stores may alias it.
     uint8_t* words = reinterpret_cast<uint8_t*>(s.quads);
+    const uint8_t* top = r.src;
     const uint8_t* below = r.src + r.width;
 #pragma GCC unroll 16
     for (int32_t j = i; j < i + 16; ++j) {
-        std::memcpy(words + 4 * j, r.src + s.at[j], 2);
-        std::memcpy(words + 4 * j + 2, below + s.at[j], 2);
+        const int32_t at = s.at[j];
+        std::memcpy(words + 4 * j, top + at, 2);
+        std::memcpy(words + 4 * j + 2, below + at, 2);
     }
 }
 
@@ -152,9 +155,12 @@ VISION_KERNEL_BODY void RunChunked(const RotationRun& r, Positions positions, Va
         const int32_t m = std::min(kChunk, r.n - x);
         positions(r, s, x, m);
         uint8_t* words = reinterpret_cast<uint8_t*>(s.quads);
+        const uint8_t* top = r.src;
+        const uint8_t* below = r.src + r.width;
         for (int32_t i = 0; i < m; ++i) {
-            std::memcpy(words + 4 * i, r.src + s.at[i], 2);
-            std::memcpy(words + 4 * i + 2, r.src + r.width + s.at[i], 2);
+            const int32_t at = s.at[i];
+            std::memcpy(words + 4 * i, top + at, 2);
+            std::memcpy(words + 4 * i + 2, below + at, 2);
         }
         values(s, r.out + x, m);
     }
@@ -170,11 +176,11 @@ void RunPortable(const RotationRun& r) { RunChunked(r, ChunkPositionsPortable, C
 
 // Positions of four samples: weights to fx, fy, offsets of their top pairs
 // to at.
-__attribute__((target("avx2"))) inline void Positions4Avx2(const RotationRun& r, int32_t x, __m256d rowSin,
+__attribute__((target("avx2"))) inline void Positions4Avx2(const double* colCos, const double* colSin, __m256d rowSin,
                                                            __m256d rowCos, __m256d cx, __m256d cy, __m256d width,
                                                            double* fx, double* fy, int32_t* at) {
-    const __m256d sx = _mm256_add_pd(_mm256_sub_pd(_mm256_loadu_pd(r.colCos + x), rowSin), cx);
-    const __m256d sy = _mm256_add_pd(_mm256_add_pd(_mm256_loadu_pd(r.colSin + x), rowCos), cy);
+    const __m256d sx = _mm256_add_pd(_mm256_sub_pd(_mm256_loadu_pd(colCos), rowSin), cx);
+    const __m256d sy = _mm256_add_pd(_mm256_add_pd(_mm256_loadu_pd(colSin), rowCos), cy);
     const __m256d ix = _mm256_round_pd(sx, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
     const __m256d iy = _mm256_round_pd(sy, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
     _mm256_store_pd(fx, _mm256_sub_pd(sx, ix));
@@ -209,8 +215,12 @@ struct Avx2Run {
 // kChunk).
 __attribute__((target("avx2"))) inline void ChunkPositionsAvx2(const RotationRun& r, const Avx2Run& k, ChunkScratch& s,
                                                                int32_t x, int32_t m) {
+    // The pointers in locals: the vector stores may alias anything.
+    const double* colCos = r.colCos + x;
+    const double* colSin = r.colSin + x;
+    const __m256d rowSin = k.rowSin, rowCos = k.rowCos, cx = k.cx, cy = k.cy, width = k.width;
     for (int32_t i = 0; i < m; i += 4)
-        Positions4Avx2(r, x + i, k.rowSin, k.rowCos, k.cx, k.cy, k.width, s.fx + i, s.fy + i, s.at + i);
+        Positions4Avx2(colCos + i, colSin + i, rowSin, rowCos, cx, cy, width, s.fx + i, s.fy + i, s.at + i);
 }
 
 __attribute__((target("avx2"))) inline void Values16Avx2(const RotationRun& r, const Avx2Run& k, const ChunkScratch& s,
