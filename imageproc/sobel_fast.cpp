@@ -166,10 +166,11 @@ __attribute__((target("avx2"))) void StripAvx2(const SobelJob& j, int64_t x, int
     __m256i sPrevE = above.sEven, sPrevO = above.sOdd, sCurE = at.sEven, sCurO = at.sOdd;
     __m256i pPrevE = _mm256_add_epi16(above.dEven, at.dEven), pPrevO = _mm256_add_epi16(above.dOdd, at.dOdd);
     __m256i dCurE = at.dEven, dCurO = at.dOdd;
-    uint8_t* d = j.dst + y0 * j.stride + x;
-    r += 2 * j.stride;
+    const int64_t stride = j.stride;  // a local: the stores may alias the job
+    uint8_t* d = j.dst + y0 * stride + x;
+    r += 2 * stride;
     const int64_t ahead = std::min(kPrefetchAhead, j.x1 - x);  // stays inside the rectangle
-    for (int64_t y = y0; y <= y1; ++y, r += j.stride, d += j.stride) {
+    for (int64_t y = y0; y <= y1; ++y, r += stride, d += stride) {
         _mm_prefetch(reinterpret_cast<const char*>(r + ahead), _MM_HINT_T0);
         _mm_prefetch(reinterpret_cast<const char*>(d + ahead), _MM_HINT_T0);
         const Terms below = RowTerms32(r);
@@ -216,10 +217,11 @@ __attribute__((target("sse4.1"))) void StripSse41(const SobelJob& j, int64_t x, 
     __m128i sPrevE = above.sEven, sPrevO = above.sOdd, sCurE = at.sEven, sCurO = at.sOdd;
     __m128i pPrevE = _mm_add_epi16(above.dEven, at.dEven), pPrevO = _mm_add_epi16(above.dOdd, at.dOdd);
     __m128i dCurE = at.dEven, dCurO = at.dOdd;
-    uint8_t* d = j.dst + y0 * j.stride + x;
-    r += 2 * j.stride;
+    const int64_t stride = j.stride;  // a local: the stores may alias the job
+    uint8_t* d = j.dst + y0 * stride + x;
+    r += 2 * stride;
     const int64_t ahead = std::min(kPrefetchAhead, j.x1 - x);  // stays inside the rectangle
-    for (int64_t y = y0; y <= y1; ++y, r += j.stride, d += j.stride) {
+    for (int64_t y = y0; y <= y1; ++y, r += stride, d += stride) {
         _mm_prefetch(reinterpret_cast<const char*>(r + ahead), _MM_HINT_T0);
         _mm_prefetch(reinterpret_cast<const char*>(d + ahead), _MM_HINT_T0);
         const Terms16 below = RowTerms16(r);
