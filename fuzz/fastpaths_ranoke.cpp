@@ -184,9 +184,14 @@ void Filter(FuzzInput& in, int which) {
             break;
         default: {
             const double degrees = AnyAngle(in);
-            filters::Rotate(src.data(), fast.data(), w, h, degrees);
             filters::RotateReference(src.data(), ref.data(), w, h, degrees);
-            ExpectSameBytes(fast.data(), ref.data(), n, "Rotate", w);
+            for (vision::VectorLevel level : vision::kEveryVectorLevel) {
+                const vision::ScopedVectorLevel limit(level);
+                std::memset(fast.data(), fill, n);
+                filters::Rotate(src.data(), fast.data(), w, h, degrees);
+                ExpectSameBytes(fast.data(), ref.data(), n,
+                                level == vision::VectorLevel::kAvx2 ? "Rotate (best)" : "Rotate (baseline)", w);
+            }
             break;
         }
     }

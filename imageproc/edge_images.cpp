@@ -13,8 +13,8 @@
  * GetHorizGradientEdge maps the vertical central difference of rows
  * 1 .. height - 2 of the whole image; BinarizeAll thresholds every pixel
  * (threshold included) and may run in place. Cost: O(pixels).
- * Sobel and BinarizeAll are called in their fast forms (edge_images_fast.cpp);
- * the reference forms here define their results.
+ * Sobel and BinarizeAll are called in their fast forms (sobel_fast.cpp,
+ * edge_images_fast.cpp); the reference forms here define their results.
  */
 #include <cmath>
 #include <cstdint>

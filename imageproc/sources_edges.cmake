@@ -7,5 +7,6 @@ list(APPEND RANOKE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/circle_masks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/edge_images.cpp
   ${CMAKE_CURRENT_LIST_DIR}/edge_images_fast.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sobel_fast.cpp
   ${CMAKE_CURRENT_LIST_DIR}/thinning.cpp
   ${CMAKE_CURRENT_LIST_DIR}/thinning_fast.cpp)

@@ -9,6 +9,7 @@ list(APPEND RANOKE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/gray_table.cpp
   ${CMAKE_CURRENT_LIST_DIR}/transforms.cpp
   ${CMAKE_CURRENT_LIST_DIR}/block_copy.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/rotate_fast.cpp
   ${CMAKE_CURRENT_LIST_DIR}/statistics.cpp
   ${CMAKE_CURRENT_LIST_DIR}/projections.cpp
   ${CMAKE_CURRENT_LIST_DIR}/drawing.cpp)

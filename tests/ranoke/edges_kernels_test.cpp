@@ -29,7 +29,8 @@ Bytes Image(int w, int h, uint32_t seed, bool twoLevel) {
 
 TEST(EdgesKernels, SobelFastEqualsReference) {
     const int thresholds[] = {INT_MIN, -1000, -2, -1, 0, 1, 2, 50, 127, 200, 253, 254, 255, 256, 1000, INT_MAX};
-    const int sizes[][2] = {{1, 1}, {3, 3}, {4, 4}, {5, 7}, {17, 9}, {37, 21}, {67, 5}, {129, 33}};
+    // The last two span several bands of rows, strips of 32 and of 16 columns.
+    const int sizes[][2] = {{1, 1}, {3, 3}, {4, 4}, {5, 7}, {17, 9}, {37, 21}, {67, 5}, {129, 33}, {45, 140}, {20, 70}};
     std::mt19937 gen(11);
     for (const auto& size : sizes) {
         const int w = size[0], h = size[1];

@@ -308,15 +308,16 @@ TEST_P(RanokeKernels, RotationEqualsReference) {
             ranoke::filters::RotateReference(src.data(), ref.data(), s.w, s.h, degrees);
             ASSERT_EQ(fast, ref) << s.w << "x" << s.h << " by " << degrees;
         }
-    // Random angles and angles a hair off the quarter turns, where the run of
-    // columns sampling inside the image starts or ends on a border.
+    // Random angles and angles on or a hair off the quarter turns, where the
+    // run of columns sampling inside the image starts or ends on a border;
+    // the widest image spans several tiles of the output and chunks of a row.
     std::mt19937 gen(11);
     std::uniform_real_distribution<double> any(-720.0, 720.0);
     std::vector<double> more;
     for (int k = 0; k < 150; ++k) more.push_back(any(gen));
     for (double quarter : {0.0, 90.0, 180.0, 270.0})
-        for (double d : {-1e-12, 1e-12, -1e-7, 1e-7}) more.push_back(quarter + d);
-    for (Size s : {Size{37, 23}, Size{23, 37}, Size{2, 9}, Size{64, 64}})
+        for (double d : {0.0, -1e-12, 1e-12, -1e-7, 1e-7}) more.push_back(quarter + d);
+    for (Size s : {Size{37, 23}, Size{23, 37}, Size{2, 9}, Size{64, 64}, Size{1100, 40}})
         for (double degrees : more) {
             const Image src = RandomImage(s.w, s.h, seed++);
             Image fast(src.size(), 13), ref(src.size(), 13);
