@@ -200,6 +200,34 @@ void SlideRow(const int32_t* __restrict columns, int32_t* __restrict sums, int64
     }
 }
 
+// Up to this side the window's column sums fit 16 bits and the row kernels
+// of smoothing_box_fast.cpp serve.
+constexpr int64_t kMaxColumnSums16Side = 127;
+
+// Windows up to 127 x 127: 16-bit column sums; the row's means through the
+// 16-bit division where the window sum fits 16 bits, else through prefix sums.
+void BoxMeanColumns16(const GrayView& source, const GrayImage& target, int64_t r, int64_t outWidth) {
+    const int64_t side = 2 * r + 1;
+    const int32_t count = vision::SaturateToInt(side * side);
+    const int width = source.width;
+    std::vector<uint16_t> columns(static_cast<size_t>(width), 0);
+    std::vector<uint32_t> prefix(static_cast<size_t>(width) + 1);
+    for (int64_t yy = 0; yy < side; ++yy) {
+        const uint8_t* row = source.Row(yy);
+        for (int x = 0; x < width; ++x) columns[size_t(x)] = vision::Uint16InRange(columns[size_t(x)] + row[x]);
+    }
+    MeanDivisor16 divisor{};
+    const bool narrow = FindMeanDivisor16(count, &divisor);
+    for (int64_t y = r; y <= int64_t(source.height) - 1 - r; ++y) {
+        if (y > r) UpdateColumnSums16(columns.data(), source.Row(y + r), source.Row(y - r - 1), width);
+        uint8_t* out = &target.At(r, y);
+        if (narrow)
+            WindowMeansRow16(columns.data(), out, outWidth, int(side), divisor);
+        else
+            PrefixMeansRow(columns.data(), prefix.data(), out, width, int(side), count);
+    }
+}
+
 // Windows too large for 32-bit sums: 64-bit sums and the integer quotient,
 // one pixel at a time.
 void BoxMeanWide(const uint8_t* src, uint8_t* dst, int width, int height, int64_t r) {
@@ -310,6 +338,10 @@ void BoxMean(const uint8_t* src, uint8_t* dst, int width, int height, int radius
         return;
     }
     const int64_t outWidth = width - 2 * r;
+    if (side <= kMaxColumnSums16Side) {
+        BoxMeanColumns16(source, target, r, outWidth);
+        return;
+    }
     // columns[x]: sum of column x over the window rows of the current output row.
     std::vector<int32_t> columns(static_cast<size_t>(width), 0), sums(static_cast<size_t>(outWidth));
     for (int64_t yy = 0; yy < side; ++yy) {

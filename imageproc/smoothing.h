@@ -24,6 +24,26 @@ uint8_t RoundedMean(int64_t sum, int64_t count);
 // for 0 <= sums[i] <= 255 * count, count odd and at most 2^22.
 void DivideRoundedMeansForTest(const int32_t* sums, uint8_t* out, int64_t n, int32_t count);
 
+// The box mean's row kernels for windows up to 127 x 127 (16-bit column
+// sums). A 16-bit division by an odd window count: the rounded mean of sum
+// is ((sum + half) * multiplier) >> (16 + shift), exact for every window sum
+// 0 .. 255 * count. FindMeanDivisor16 finds it when 255 * count + half fits
+// 16 bits (windows up to 15 x 15) and returns false otherwise.
+struct MeanDivisor16 {
+    uint16_t multiplier;
+    int shift;
+    uint16_t half;
+};
+bool FindMeanDivisor16(int32_t count, MeanDivisor16* divisor);
+uint8_t DivideMean16(uint32_t sum, const MeanDivisor16& d);
+// columns[x] += entering[x] - leaving[x], x < n (column sums below 2^16).
+void UpdateColumnSums16(uint16_t* columns, const uint8_t* entering, const uint8_t* leaving, int64_t n);
+// out[x] := rounded mean of columns[x .. x + side - 1], x < n, through d.
+void WindowMeansRow16(const uint16_t* columns, uint8_t* out, int64_t n, int side, const MeanDivisor16& d);
+// The same for any side up to 127 through prefix sums of the row: prefix
+// holds width + 1 values; writes out[0 .. width - side].
+void PrefixMeansRow(const uint16_t* columns, uint32_t* prefix, uint8_t* out, int64_t width, int side, int32_t count);
+
 // 3 x 3 binomial mean of the interior (rows and columns 1 .. size - 2); other
 // dst pixels are left alone.
 void BinomialInterior(const uint8_t* src, uint8_t* dst, int width, int height);
