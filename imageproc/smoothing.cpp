@@ -4,18 +4,21 @@
  * quicksort.
  *
  * Box mean: running column sums of the 2r + 1 window rows (one add and one
- * subtract a pixel per output row, vectorized), a running sum along the row
- * over 2r + 1 column sums (one add and one subtract a pixel), and the rounded
- * mean trunc(sum / count + 0.5) taken as the integer quotient
- * (sum + (count - 1) / 2) / count. That is the same value: the window count
- * is odd, so sum / count + 0.5 is never a whole number and lies at least
- * 1 / (2 count) from one, far more than the rounding error of the double
- * form. Up to a 127 x 127 window the quotient is one single-precision
- * product (exact there, see DivideRoundedMeansSmall); for larger windows a
+ * subtract a pixel per output row, vectorized), window sums along the row
+ * over 2r + 1 column sums, and the rounded mean trunc(sum / count + 0.5)
+ * taken as the integer quotient (sum + (count - 1) / 2) / count. That is the
+ * same value: the window count is odd, so sum / count + 0.5 is never a whole
+ * number and lies at least 1 / (2 count) from one, far more than the
+ * rounding error of the double form. Up to a 127 x 127 window the column
+ * sums are 16 bits and the row kernels of smoothing_box_fast.cpp form the
+ * means: up to 15 x 15 the window sum and its quotient in 16 bits (one high
+ * product), beyond through 32-bit prefix sums of the row and one
+ * single-precision product (exact there, see DivideRoundedMeansSmall);
+ * about 0.13 ns a pixel at radius 1, 0.38 ns beyond radius 7. For larger
+ * windows 32-bit column sums, a running sum along the row and a
  * single-precision estimate corrected by exact integer products, and beyond
- * 2047 x 2047 64-bit sums with an integer division. Vectorized; about ten
- * operations a pixel, the same for every radius. The reference form sums the
- * whole window, O(r^2) a pixel, and divides in double precision.
+ * 2047 x 2047 64-bit sums with an integer division. The reference form sums
+ * the whole window, O(r^2) a pixel, and divides in double precision.
  * Binomial mean: the weighted sum v is at most 16 * 255, so
  * trunc(v * 0.0625 + 0.5) is exactly (v + 8) >> 4 (both steps of the double
  * form are exact); v is formed by a vertical 1-2-1 pass into a row of column
@@ -26,7 +29,9 @@
  * largest column minimum, the median of the column medians and the smallest
  * column maximum, eight more min/max operations a pixel on byte vectors. The
  * reference form sorts the nine values with the exported quicksort.
- * The 5 x 5 weighted mean is a direct sum, O(25) a pixel.
+ * The 5 x 5 weighted mean runs in two separable 16-bit passes
+ * (smoothing_weighted_fast.cpp); its reference form is the direct sum,
+ * O(25) a pixel.
  * The filters that leave the source's border in dst copy only that frame
  * and write the inside once, so each dst byte is stored once.
  */
@@ -294,6 +299,10 @@ VISION_AVX2_OR_PORTABLE(void, MedianRow,
 
 }  // namespace
 
+void Weighted5x5InteriorReference(const uint8_t* src, uint8_t* dst, int width, int height) {
+    Weighted5x5(src, dst, width, height);
+}
+
 uint8_t RoundedMeanReference(int64_t sum, int64_t count) {
     const double mean = double(sum) / double(count);
     return vision::GrayInRange(Trunc(mean + 0.5));
@@ -482,7 +491,7 @@ void RNK_SmoothingII(unsigned char* src, unsigned char* dst, int width, int heig
 
 void RNK_Smoothing5x5(unsigned char* src, unsigned char* dst, int width, int height) {
     CopyFrame(src, dst, width, height, 2);
-    Weighted5x5(src, dst, width, height);
+    Weighted5x5Interior(src, dst, width, height);
 }
 
 void RNK_MedianFilter(unsigned char* src, int width, int height, unsigned char* dst) {

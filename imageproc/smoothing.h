@@ -49,6 +49,13 @@ void PrefixMeansRow(const uint16_t* columns, uint32_t* prefix, uint8_t* out, int
 void BinomialInterior(const uint8_t* src, uint8_t* dst, int width, int height);
 void BinomialInteriorReference(const uint8_t* src, uint8_t* dst, int width, int height);
 
+// 5 x 5 weighted mean of the interior (rows and columns 2 .. size - 3); other
+// dst pixels are left alone. Weighted5x5Mean(v) is the stored value of a
+// weighted sum 0 <= v <= 216 * 255, as the fast form takes it.
+void Weighted5x5Interior(const uint8_t* src, uint8_t* dst, int width, int height);
+void Weighted5x5InteriorReference(const uint8_t* src, uint8_t* dst, int width, int height);
+uint8_t Weighted5x5Mean(int32_t v);
+
 // 3 x 3 median of the interior (rows and columns 1 .. size - 2); other dst
 // pixels are left alone.
 void MedianInterior(const uint8_t* src, uint8_t* dst, int width, int height);

@@ -136,8 +136,8 @@ __attribute__((target("avx2"))) void PrefixSums32Avx2(const uint16_t* columns, u
 }
 #endif
 
-VISION_KERNEL_BODY void DividePrefixDifferencesBody(const uint32_t* __restrict prefix, uint8_t* __restrict out, int64_t n,
-                                           int side, int32_t count) {
+VISION_KERNEL_BODY void DividePrefixDifferencesBody(const uint32_t* __restrict prefix, uint8_t* __restrict out,
+                                                    int64_t n, int side, int32_t count) {
     const float halfCount = float(count) * 0.5f;
     const float inverse = 1.0f / float(count);
     for (int64_t x = 0; x < n; ++x) {
@@ -177,8 +177,7 @@ void WindowMeansRow16(const uint16_t* columns, uint8_t* out, int64_t n, int side
     WindowMeansRow16Portable(columns, out, n, side, d);
 }
 
-void PrefixMeansRow(const uint16_t* columns, uint32_t* prefix, uint8_t* out, int64_t width, int side,
-                    int32_t count) {
+void PrefixMeansRow(const uint16_t* columns, uint32_t* prefix, uint8_t* out, int64_t width, int side, int32_t count) {
 #if VISION_X86_VECTOR_FORMS
     if (vision::VectorLevelIs(vision::VectorLevel::kAvx2))
         PrefixSums32Avx2(columns, prefix, width);

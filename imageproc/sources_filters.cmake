@@ -4,6 +4,7 @@ list(APPEND RANOKE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/chain_code.cpp
   ${CMAKE_CURRENT_LIST_DIR}/smoothing.cpp
   ${CMAKE_CURRENT_LIST_DIR}/smoothing_box_fast.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/smoothing_weighted_fast.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sharpening.cpp
   ${CMAKE_CURRENT_LIST_DIR}/transforms.cpp
   ${CMAKE_CURRENT_LIST_DIR}/statistics.cpp
