@@ -217,6 +217,7 @@ void BoxMeanColumns16(const GrayView& source, const GrayImage& target, int64_t r
     const int width = source.width;
     std::vector<uint16_t> columns(static_cast<size_t>(width), 0);
     std::vector<uint32_t> prefix(static_cast<size_t>(width) + 1);
+    std::vector<uint16_t> fours(static_cast<size_t>(width));
     for (int64_t yy = 0; yy < side; ++yy) {
         const uint8_t* row = source.Row(yy);
         for (int x = 0; x < width; ++x) columns[size_t(x)] = vision::Uint16InRange(columns[size_t(x)] + row[x]);
@@ -229,7 +230,7 @@ void BoxMeanColumns16(const GrayView& source, const GrayImage& target, int64_t r
         if (narrow)
             WindowMeansRow16(columns.data(), out, outWidth, int(side), divisor);
         else
-            PrefixMeansRow(columns.data(), prefix.data(), out, width, int(side), count);
+            PrefixMeansRow(columns.data(), prefix.data(), fours.data(), out, width, int(side), count);
     }
 }
 

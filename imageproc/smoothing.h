@@ -40,9 +40,13 @@ uint8_t DivideMean16(uint32_t sum, const MeanDivisor16& d);
 void UpdateColumnSums16(uint16_t* columns, const uint8_t* entering, const uint8_t* leaving, int64_t n);
 // out[x] := rounded mean of columns[x .. x + side - 1], x < n, through d.
 void WindowMeansRow16(const uint16_t* columns, uint8_t* out, int64_t n, int side, const MeanDivisor16& d);
-// The same for any side up to 127 through prefix sums of the row: prefix
-// holds width + 1 values; writes out[0 .. width - side].
-void PrefixMeansRow(const uint16_t* columns, uint32_t* prefix, uint8_t* out, int64_t width, int side, int32_t count);
+// out[x] := rounded mean of prefix[x + side] - prefix[x] (differences taken
+// modulo 2^32, each 0 .. 255 * count), x < n; count odd, at most 127^2.
+void DividePrefixDifferences(const uint32_t* prefix, uint8_t* out, int64_t n, int side, int32_t count);
+// The same for any side up to 127 through sums of the row: prefix holds
+// width + 1 values, fours width values (scratch); writes out[0 .. width - side].
+void PrefixMeansRow(const uint16_t* columns, uint32_t* prefix, uint16_t* fours, uint8_t* out, int64_t width, int side,
+                    int32_t count);
 
 // 3 x 3 binomial mean of the interior (rows and columns 1 .. size - 2); other
 // dst pixels are left alone.

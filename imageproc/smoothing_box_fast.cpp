@@ -18,6 +18,7 @@
  * time.
  */
 #include <cstring>
+#include <vector>
 
 #include "filters_common.h"
 #include "smoothing.h"
@@ -134,10 +135,124 @@ __attribute__((target("avx2"))) void PrefixSums32Avx2(const uint16_t* columns, u
     }
     PrefixSums32Portable(columns + x, prefix + x, n - x, prefix[x]);
 }
+
+// floor(x * m / 2^32) for the eight 32-bit lanes of x (each x * m below 2^64).
+__attribute__((target("avx2"), always_inline)) inline __m256i HighProduct32(__m256i x, __m256i m) {
+    const __m256i even = _mm256_srli_epi64(_mm256_mul_epu32(x, m), 32);
+    const __m256i odd = _mm256_mul_epu32(_mm256_srli_epi64(x, 32), m);
+    return _mm256_blend_epi32(even, odd, 0xAA);
+}
+
+// out[x] := (prefix[x + side] - prefix[x] + half) * multiplier >> 32, 32 pixels a step.
+__attribute__((target("avx2"))) void DividePrefixDifferencesExactAvx2(const uint32_t* prefix, uint8_t* out, int64_t n,
+                                                                      int side, uint32_t multiplier, uint32_t half) {
+    const __m256i m = _mm256_set1_epi32(int32_t(multiplier));
+    const __m256i h = _mm256_set1_epi32(int32_t(half));
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    int64_t x = 0;
+    for (; x + 32 <= n; x += 32) {
+        __m256i q[4];
+        for (int j = 0; j < 4; ++j) {
+            const uint32_t* at = prefix + x + 8 * j;
+            const __m256i sum = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + side)),
+                                                 _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)));
+            q[j] = HighProduct32(_mm256_add_epi32(sum, h), m);
+        }
+        const __m256i bytes = _mm256_packus_epi16(_mm256_packus_epi32(q[0], q[1]), _mm256_packus_epi32(q[2], q[3]));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_permutevar8x32_epi32(bytes, order));
+    }
+    for (; x < n; ++x) {
+        const uint64_t sum = uint64_t(prefix[x + side] - prefix[x]) + half;
+        out[x] = vision::GrayInRange(int32_t((sum * multiplier) >> 32));
+    }
+}
+
+// fours[j] := columns[j - 3] + ... + columns[j], j = 3 .. n - 1 (at most
+// 4 * 63 * 255, exact in 16 bits).
+__attribute__((target("avx2"))) void SumsOfFourAvx2(const uint16_t* columns, uint16_t* fours, int64_t n) {
+    int64_t j = 3;
+    for (; j + 16 <= n; j += 16) {
+        const uint16_t* at = columns + j - 3;
+        const __m256i a = _mm256_add_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)),
+                                           _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1)));
+        const __m256i b = _mm256_add_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 2)),
+                                           _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 3)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(fours + j), _mm256_add_epi16(a, b));
+    }
+    for (; j < n; ++j) fours[j] = vision::Uint16InRange(columns[j - 3] + columns[j - 2] + columns[j - 1] + columns[j]);
+}
+
+__attribute__((target("avx2"), always_inline)) inline __m256i Widened(const uint16_t* at) {
+    return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
+}
+
+// The sums of outputs i .. i + 7 from those of i - 8 .. i - 1, and their means.
+__attribute__((target("avx2"), always_inline)) inline __m256i NextEightMeans(const uint16_t* fours, int64_t i, int side,
+                                                                             __m256i* sums, __m256i m, __m256i h) {
+    const uint16_t* enter = fours + i + side - 1;
+    const uint16_t* leave = fours + i - 1;
+    const __m256i entering = _mm256_add_epi32(Widened(enter), Widened(enter - 4));
+    const __m256i leaving = _mm256_add_epi32(Widened(leave), Widened(leave - 4));
+    *sums = _mm256_add_epi32(*sums, _mm256_sub_epi32(entering, leaving));
+    return HighProduct32(_mm256_add_epi32(*sums, h), m);
+}
+
+// 32 means of four vectors of eight 32-bit lanes, in order.
+__attribute__((target("avx2"), always_inline)) inline void StoreMeans32(const __m256i q[4], uint8_t* out) {
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    const __m256i bytes = _mm256_packus_epi16(_mm256_packus_epi32(q[0], q[1]), _mm256_packus_epi32(q[2], q[3]));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permutevar8x32_epi32(bytes, order));
+}
+
+// The rounded means of a row for 17 <= side <= 63 without a prefix scan:
+// the window sums of eight neighbouring outputs move by eight columns at a
+// time, S(i) = S(i - 8) + E(i + side - 1) - E(i - 1) with E(j) the sum of the
+// eight columns ending at j, two sums of four. So each vector of eight sums
+// is the previous one plus four widened loads, and the only chain is one add
+// a vector. out[i] for i < n = width - side + 1.
+__attribute__((target("avx2"))) void WindowMeansRowByEightsAvx2(const uint16_t* columns, uint16_t* fours, uint8_t* out,
+                                                                int64_t width, int side, uint32_t multiplier,
+                                                                uint32_t half) {
+    const int64_t n = width - side + 1;
+    if (n < 40) {
+        std::vector<uint32_t> prefix(size_t(width) + 1);
+        PrefixSums32Portable(columns, prefix.data(), width, 0);
+        DividePrefixDifferencesExactAvx2(prefix.data(), out, n, side, multiplier, half);
+        return;
+    }
+    SumsOfFourAvx2(columns, fours, width);
+    // The first eight sums directly.
+    alignas(32) uint32_t first[8];
+    uint32_t s = 0;
+    for (int k = 0; k < side; ++k) s += columns[k];
+    first[0] = s;
+    for (int i = 1; i < 8; ++i) {
+        s += uint32_t(columns[i + side - 1]) - uint32_t(columns[i - 1]);
+        first[i] = s;
+    }
+    const __m256i m = _mm256_set1_epi32(int32_t(multiplier));
+    const __m256i h = _mm256_set1_epi32(int32_t(half));
+    __m256i sums = _mm256_load_si256(reinterpret_cast<const __m256i*>(first));
+    __m256i q[4];
+    q[0] = HighProduct32(_mm256_add_epi32(sums, h), m);
+    int64_t i = 8;
+    for (int j = 1; j < 4; ++j, i += 8) q[j] = NextEightMeans(fours, i, side, &sums, m, h);
+    StoreMeans32(q, out);
+    for (; i + 32 <= n; i += 32) {
+        for (int j = 0; j < 4; ++j) q[j] = NextEightMeans(fours, i + 8 * j, side, &sums, m, h);
+        StoreMeans32(q, out + i);
+    }
+    // The last outputs: from the sum of output i - 1 one column at a time.
+    uint32_t last = uint32_t(_mm256_extract_epi32(sums, 7));
+    for (; i < n; ++i) {
+        last += uint32_t(columns[i + side - 1]) - uint32_t(columns[i - 1]);
+        out[i] = vision::GrayInRange(int32_t(((uint64_t(last) + half) * multiplier) >> 32));
+    }
+}
 #endif
 
-VISION_KERNEL_BODY void DividePrefixDifferencesBody(const uint32_t* __restrict prefix, uint8_t* __restrict out,
-                                                    int64_t n, int side, int32_t count) {
+VISION_KERNEL_BODY void DividePrefixDifferencesSingleBody(const uint32_t* __restrict prefix, uint8_t* __restrict out,
+                                                          int64_t n, int side, int32_t count) {
     const float halfCount = float(count) * 0.5f;
     const float inverse = 1.0f / float(count);
     for (int64_t x = 0; x < n; ++x) {
@@ -145,7 +260,7 @@ VISION_KERNEL_BODY void DividePrefixDifferencesBody(const uint32_t* __restrict p
         out[x] = vision::GrayInRange(vision::TruncInRange((float(sum) + halfCount) * inverse));
     }
 }
-VISION_AVX2_OR_PORTABLE(void, DividePrefixDifferences,
+VISION_AVX2_OR_PORTABLE(void, DividePrefixDifferencesSingle,
                         (const uint32_t* __restrict prefix, uint8_t* __restrict out, int64_t n, int side,
                          int32_t count),
                         (prefix, out, n, side, count))
@@ -177,11 +292,43 @@ void WindowMeansRow16(const uint16_t* columns, uint8_t* out, int64_t n, int side
     WindowMeansRow16Portable(columns, out, n, side, d);
 }
 
-void PrefixMeansRow(const uint16_t* columns, uint32_t* prefix, uint8_t* out, int64_t width, int side, int32_t count) {
+namespace {
+
+// The multiplier m with floor(x * m / 2^32) = floor(x / count) for every
+// 0 <= x <= 255 * count + half: m = ceil(2^32 / count) serves when
+// largest * (m * count - 2^32) < 2^32 (every window up to 63 x 63, and
+// beyond where the error allows); 0 where it does not.
+uint32_t ExactMultiplier32(int32_t count) {
+    const uint64_t k = uint64_t(1) << 32;
+    const uint64_t m = (k + uint64_t(count) - 1) / uint64_t(count);
+    const uint64_t largest = 255 * uint64_t(count) + uint64_t(count - 1) / 2;
+    return m < k && largest * (m * uint64_t(count) - k) < k ? uint32_t(m) : 0;
+}
+
+}  // namespace
+
+void DividePrefixDifferences(const uint32_t* prefix, uint8_t* out, int64_t n, int side, int32_t count) {
 #if VISION_X86_VECTOR_FORMS
-    if (vision::VectorLevelIs(vision::VectorLevel::kAvx2))
+    const uint32_t m = ExactMultiplier32(count);
+    if (vision::VectorLevelIs(vision::VectorLevel::kAvx2) && m != 0) {
+        DividePrefixDifferencesExactAvx2(prefix, out, n, side, m, uint32_t(count - 1) / 2);
+        return;
+    }
+#endif
+    DividePrefixDifferencesSingle(prefix, out, n, side, count);
+}
+
+void PrefixMeansRow(const uint16_t* columns, uint32_t* prefix, uint16_t* fours, uint8_t* out, int64_t width, int side,
+                    int32_t count) {
+#if VISION_X86_VECTOR_FORMS
+    if (vision::VectorLevelIs(vision::VectorLevel::kAvx2)) {
+        const uint32_t m = ExactMultiplier32(count);
+        if (side <= 63 && m != 0) {
+            WindowMeansRowByEightsAvx2(columns, fours, out, width, side, m, uint32_t(count - 1) / 2);
+            return;
+        }
         PrefixSums32Avx2(columns, prefix, width);
-    else
+    } else
 #endif
         PrefixSums32Portable(columns, prefix, width, 0);
     DividePrefixDifferences(prefix, out, width - side + 1, side, count);

@@ -114,6 +114,25 @@ TEST_P(RanokeKernels, SixteenBitDivisionOfEveryNarrowWindow) {
     }
 }
 
+TEST_P(RanokeKernels, PrefixDifferenceDivisionOfEveryWindowSum) {
+    // The row division of the larger windows takes each sum as a difference
+    // of 32-bit prefix sums (one column apart here, starting near 2^32 so
+    // the prefix wraps): every sum of each count, radius 31 and 32 on both
+    // sides of the limit of its exact integer product.
+    for (int64_t r : {0, 1, 2, 7, 8, 15, 16, 20, 31, 32}) {
+        const int32_t count = int32_t((2 * r + 1) * (2 * r + 1));
+        const int64_t n = 255 * int64_t(count) + 1;
+        std::vector<uint32_t> prefix(size_t(n) + 1);
+        prefix[0] = 0xFFFFFF00u;
+        for (int64_t k = 0; k < n; ++k) prefix[size_t(k) + 1] = prefix[size_t(k)] + uint32_t(k);
+        std::vector<uint8_t> out(static_cast<size_t>(n));
+        ranoke::filters::DividePrefixDifferences(prefix.data(), out.data(), n, 1, count);
+        for (int64_t k = 0; k < n; ++k)
+            ASSERT_EQ(out[size_t(k)], ranoke::filters::RoundedMeanReference(k, count))
+                << "radius " << r << " sum " << k;
+    }
+}
+
 TEST_P(RanokeKernels, BoxMeanEqualsReference) {
     ForImages(1, [](const Image& src, Size s, const std::string& what) {
         for (int radius : {0, 1, 2, 3, 7, 8, 16, 33}) {
