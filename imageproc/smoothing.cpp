@@ -215,6 +215,9 @@ void BoxMeanColumns16(const GrayView& source, const GrayImage& target, int64_t r
     const int64_t side = 2 * r + 1;
     const int32_t count = vision::SaturateToInt(side * side);
     const int width = source.width;
+    MeanDivisor16 divisor{};
+    const bool narrow = FindMeanDivisor16(count, &divisor);
+    if (narrow && BoxMeanByParity(source, target, int(r), divisor)) return;
     std::vector<uint16_t> columns(static_cast<size_t>(width), 0);
     std::vector<uint32_t> prefix(static_cast<size_t>(width) + 1);
     std::vector<uint16_t> fours(static_cast<size_t>(width));
@@ -222,8 +225,6 @@ void BoxMeanColumns16(const GrayView& source, const GrayImage& target, int64_t r
         const uint8_t* row = source.Row(yy);
         for (int x = 0; x < width; ++x) columns[size_t(x)] = vision::Uint16InRange(columns[size_t(x)] + row[x]);
     }
-    MeanDivisor16 divisor{};
-    const bool narrow = FindMeanDivisor16(count, &divisor);
     for (int64_t y = r; y <= int64_t(source.height) - 1 - r; ++y) {
         if (y > r) UpdateColumnSums16(columns.data(), source.Row(y + r), source.Row(y - r - 1), width);
         uint8_t* out = &target.At(r, y);

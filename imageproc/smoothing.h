@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "image_view.h"
+
 namespace ranoke::filters {
 
 // Box mean of radius r: writes rows and columns r .. size - 1 - r of dst with
@@ -36,6 +38,10 @@ struct MeanDivisor16 {
 };
 bool FindMeanDivisor16(int32_t count, MeanDivisor16* divisor);
 uint8_t DivideMean16(uint32_t sum, const MeanDivisor16& d);
+// The whole box mean of radius 1 .. 7 (d its divisor) in the widest vector
+// form the processor has; false, with nothing written, where there is none.
+bool BoxMeanByParity(const vision::GrayView& source, const vision::GrayImage& target, int radius,
+                     const MeanDivisor16& d);
 // columns[x] += entering[x] - leaving[x], x < n (column sums below 2^16).
 void UpdateColumnSums16(uint16_t* columns, const uint8_t* entering, const uint8_t* leaving, int64_t n);
 // out[x] := rounded mean of columns[x .. x + side - 1], x < n, through d.

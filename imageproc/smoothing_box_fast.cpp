@@ -99,6 +99,73 @@ __attribute__((target("avx2"), always_inline)) inline __m256i WindowSum16(const 
     return s;
 }
 
+// The whole box mean of radius kRadius (1 .. 7) with the column sums kept
+// split by parity: even[i] sums column 2i, odd[i] column 2i + 1. A 32-byte
+// load of a row is then sixteen 16-bit lanes whose low bytes are the even
+// columns and high bytes the odd ones, split by a mask and a shift; the
+// window sums of the even and the odd outputs share all but one term; and
+// the two 16-bit quotients join into 32 output bytes by a shift and an or.
+// No lane-crossing shuffle anywhere. kShift is d.shift.
+template <int kRadius, int kShift>
+__attribute__((target("avx2"))) void BoxMeanByParityAvx2(const GrayView& source, const GrayImage& target,
+                                                         const MeanDivisor16& d) {
+    constexpr int kSide = 2 * kRadius + 1;
+    const int64_t width = source.width, n = width - 2 * kRadius;
+    const size_t halfWidth = size_t(width + 1) / 2;
+    std::vector<uint16_t> even(halfWidth), odd(halfWidth);
+    const auto column = [&](int64_t x) -> uint16_t& { return (x % 2 == 0 ? even : odd)[size_t(x / 2)]; };
+    for (int64_t yy = 0; yy < kSide; ++yy) {
+        const uint8_t* row = source.Row(yy);
+        for (int64_t x = 0; x < width; ++x) column(x) = vision::Uint16InRange(column(x) + row[x]);
+    }
+    const __m256i lowBytes = _mm256_set1_epi16(0x00FF);
+    const __m256i half = _mm256_set1_epi16(int16_t(d.half));
+    const __m256i multiplier = _mm256_set1_epi16(int16_t(d.multiplier));
+    for (int64_t y = kRadius; y <= int64_t(source.height) - 1 - kRadius; ++y) {
+        if (y > kRadius) {
+            const uint8_t* entering = source.Row(y + kRadius);
+            const uint8_t* leaving = source.Row(y - kRadius - 1);
+            int64_t x = 0;
+            for (; x + 32 <= width; x += 32) {
+                const __m256i in = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(entering + x));
+                const __m256i out = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(leaving + x));
+                __m256i* e = reinterpret_cast<__m256i*>(even.data() + x / 2);
+                __m256i* o = reinterpret_cast<__m256i*>(odd.data() + x / 2);
+                const __m256i de = _mm256_sub_epi16(_mm256_and_si256(in, lowBytes), _mm256_and_si256(out, lowBytes));
+                const __m256i dO = _mm256_sub_epi16(_mm256_srli_epi16(in, 8), _mm256_srli_epi16(out, 8));
+                _mm256_storeu_si256(e, _mm256_add_epi16(_mm256_loadu_si256(e), de));
+                _mm256_storeu_si256(o, _mm256_add_epi16(_mm256_loadu_si256(o), dO));
+            }
+            for (; x < width; ++x) column(x) = vision::Uint16InRange(column(x) + entering[x] - leaving[x]);
+        }
+        uint8_t* out = &target.At(kRadius, y);
+        int64_t x = 0;
+        for (; x + 32 <= n; x += 32) {
+            const uint16_t* e = even.data() + x / 2;
+            const uint16_t* o = odd.data() + x / 2;
+            // Output 2i sums even[i .. i + r] and odd[i .. i + r - 1], output
+            // 2i + 1 odd[i .. i + r] and even[i + 1 .. i + r].
+            __m256i shared = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(o));
+            for (int k = 1; k < kRadius; ++k)
+                shared = _mm256_add_epi16(shared, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(o + k)));
+            for (int k = 1; k <= kRadius; ++k)
+                shared = _mm256_add_epi16(shared, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(e + k)));
+            shared = _mm256_add_epi16(shared, half);
+            const __m256i se = _mm256_add_epi16(shared, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(e)));
+            const __m256i so =
+                _mm256_add_epi16(shared, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(o + kRadius)));
+            const __m256i qe = _mm256_srli_epi16(_mm256_mulhi_epu16(se, multiplier), kShift);
+            const __m256i qo = _mm256_srli_epi16(_mm256_mulhi_epu16(so, multiplier), kShift);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_or_si256(qe, _mm256_slli_epi16(qo, 8)));
+        }
+        for (; x < n; ++x) {
+            uint32_t sum = 0;
+            for (int k = 0; k < kSide; ++k) sum += column(x + k);
+            out[x] = DivideMean16(sum, d);
+        }
+    }
+}
+
 // kSide 0: any side, read from `side`.
 template <int kSide>
 __attribute__((target("avx2"))) void WindowMeansRow16Avx2(const uint16_t* columns, uint8_t* out, int64_t n, int side,
@@ -275,6 +342,42 @@ void UpdateColumnSums16(uint16_t* columns, const uint8_t* entering, const uint8_
     }
 #endif
     UpdateColumnSums16Portable(columns, entering, leaving, n);
+}
+
+bool BoxMeanByParity(const GrayView& source, const GrayImage& target, int radius, const MeanDivisor16& d) {
+#if VISION_X86_VECTOR_FORMS
+    if (!vision::VectorLevelIs(vision::VectorLevel::kAvx2)) return false;
+    // The shifts FindMeanDivisor16 gives for these radii.
+    constexpr int kShifts[8] = {-1, 0, 1, 1, 3, 3, 7, 7};
+    if (radius < 1 || radius > 7 || d.shift != kShifts[radius]) return false;
+    switch (radius) {
+        case 1:
+            BoxMeanByParityAvx2<1, kShifts[1]>(source, target, d);
+            break;
+        case 2:
+            BoxMeanByParityAvx2<2, kShifts[2]>(source, target, d);
+            break;
+        case 3:
+            BoxMeanByParityAvx2<3, kShifts[3]>(source, target, d);
+            break;
+        case 4:
+            BoxMeanByParityAvx2<4, kShifts[4]>(source, target, d);
+            break;
+        case 5:
+            BoxMeanByParityAvx2<5, kShifts[5]>(source, target, d);
+            break;
+        case 6:
+            BoxMeanByParityAvx2<6, kShifts[6]>(source, target, d);
+            break;
+        default:
+            BoxMeanByParityAvx2<7, kShifts[7]>(source, target, d);
+            break;
+    }
+    return true;
+#else
+    (void)source, (void)target, (void)radius, (void)d;
+    return false;
+#endif
 }
 
 void WindowMeansRow16(const uint16_t* columns, uint8_t* out, int64_t n, int side, const MeanDivisor16& d) {

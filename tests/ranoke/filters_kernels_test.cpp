@@ -135,7 +135,7 @@ TEST_P(RanokeKernels, PrefixDifferenceDivisionOfEveryWindowSum) {
 
 TEST_P(RanokeKernels, BoxMeanEqualsReference) {
     ForImages(1, [](const Image& src, Size s, const std::string& what) {
-        for (int radius : {0, 1, 2, 3, 7, 8, 16, 33}) {
+        for (int radius : {0, 1, 2, 3, 4, 5, 6, 7, 8, 16, 33}) {
             Image fast(src.size(), 13), ref(src.size(), 13);
             ranoke::filters::BoxMean(src.data(), fast.data(), s.w, s.h, radius);
             ranoke::filters::BoxMeanReference(src.data(), ref.data(), s.w, s.h, radius);
