@@ -309,7 +309,16 @@ __attribute__((target("avx2"))) void WindowMeansRowByEightsAvx2(const uint16_t* 
         for (int j = 0; j < 4; ++j) q[j] = NextEightMeans(fours, i + 8 * j, side, &sums, m, h);
         StoreMeans32(q, out + i);
     }
-    // The last outputs: from the sum of output i - 1 one column at a time.
+    // Eight at a time while they fit, then from the sum of output i - 1 one
+    // column at a time.
+    for (; i + 8 <= n; i += 8) {
+        const __m256i q8 = NextEightMeans(fours, i, side, &sums, m, h);
+        const __m256i words = _mm256_packus_epi32(q8, q8);
+        const __m128i bytes = _mm_packus_epi16(_mm256_castsi256_si128(words), _mm256_extracti128_si256(words, 1));
+        // Bytes 0 .. 3 hold outputs i .. i + 3, bytes 8 .. 11 outputs i + 4 .. i + 7.
+        const __m128i ordered = _mm_unpacklo_epi32(bytes, _mm_srli_si128(bytes, 8));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), ordered);
+    }
     uint32_t last = uint32_t(_mm256_extract_epi32(sums, 7));
     for (; i < n; ++i) {
         last += uint32_t(columns[i + side - 1]) - uint32_t(columns[i - 1]);
