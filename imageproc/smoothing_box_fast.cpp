@@ -17,6 +17,7 @@
  * radius. The portable forms do the same integer arithmetic one pixel at a
  * time.
  */
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -90,15 +91,6 @@ __attribute__((target("avx2"))) void UpdateColumnSums16Avx2(uint16_t* columns, c
     UpdateColumnSums16Portable(columns + x, entering + x, leaving + x, n - x);
 }
 
-template <int kSide>
-__attribute__((target("avx2"), always_inline)) inline __m256i WindowSum16(const uint16_t* columns, int side) {
-    const int count = kSide > 0 ? kSide : side;
-    __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns));
-    for (int k = 1; k < count; ++k)
-        s = _mm256_add_epi16(s, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + k)));
-    return s;
-}
-
 // The whole box mean of radius kRadius (1 .. 7) with the column sums kept
 // split by parity: even[i] sums column 2i, odd[i] column 2i + 1. A 32-byte
 // load of a row is then sixteen 16-bit lanes whose low bytes are the even
@@ -139,12 +131,22 @@ __attribute__((target("avx2"))) void BoxMeanByParityAvx2(const GrayView& source,
             for (; x < width; ++x) column(x) = vision::Uint16InRange(column(x) + entering[x] - leaving[x]);
         }
         uint8_t* out = &target.At(kRadius, y);
-        int64_t x = 0;
-        for (; x + 32 <= n; x += 32) {
-            const uint16_t* e = even.data() + x / 2;
-            const uint16_t* o = odd.data() + x / 2;
-            // Output 2i sums even[i .. i + r] and odd[i .. i + r - 1], output
-            // 2i + 1 odd[i .. i + r] and even[i + 1 .. i + r].
+        if (n < 32) {
+            for (int64_t x = 0; x < n; ++x) {
+                uint32_t sum = 0;
+                for (int k = 0; k < kSide; ++k) sum += column(x + k);
+                out[x] = DivideMean16(sum, d);
+            }
+            continue;
+        }
+        // The last step ends at the row's end, overlapping the one before.
+        for (int64_t x = 0;; x = std::min(x + 32, n - 32)) {
+            // From output x on, output x + 2i sums e[i .. i + r] and
+            // o[i .. i + r - 1], output x + 2i + 1 o[i .. i + r] and
+            // e[i + 1 .. i + r]: e and o the even and odd columns from an
+            // even x, the odd and even ones from an odd x.
+            const uint16_t* e = x % 2 == 0 ? even.data() + x / 2 : odd.data() + x / 2;
+            const uint16_t* o = x % 2 == 0 ? odd.data() + x / 2 : even.data() + x / 2 + 1;
             __m256i shared = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(o));
             for (int k = 1; k < kRadius; ++k)
                 shared = _mm256_add_epi16(shared, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(o + k)));
@@ -157,32 +159,9 @@ __attribute__((target("avx2"))) void BoxMeanByParityAvx2(const GrayView& source,
             const __m256i qe = _mm256_srli_epi16(_mm256_mulhi_epu16(se, multiplier), kShift);
             const __m256i qo = _mm256_srli_epi16(_mm256_mulhi_epu16(so, multiplier), kShift);
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_or_si256(qe, _mm256_slli_epi16(qo, 8)));
-        }
-        for (; x < n; ++x) {
-            uint32_t sum = 0;
-            for (int k = 0; k < kSide; ++k) sum += column(x + k);
-            out[x] = DivideMean16(sum, d);
+            if (x == n - 32) break;
         }
     }
-}
-
-// kSide 0: any side, read from `side`.
-template <int kSide>
-__attribute__((target("avx2"))) void WindowMeansRow16Avx2(const uint16_t* columns, uint8_t* out, int64_t n, int side,
-                                                          const MeanDivisor16& d) {
-    const __m256i half = _mm256_set1_epi16(int16_t(d.half));
-    const __m256i multiplier = _mm256_set1_epi16(int16_t(d.multiplier));
-    const __m128i shift = _mm_cvtsi32_si128(d.shift);
-    int64_t x = 0;
-    for (; x + 32 <= n; x += 32) {
-        const __m256i s0 = _mm256_add_epi16(WindowSum16<kSide>(columns + x, side), half);
-        const __m256i s1 = _mm256_add_epi16(WindowSum16<kSide>(columns + x + 16, side), half);
-        const __m256i q0 = _mm256_srl_epi16(_mm256_mulhi_epu16(s0, multiplier), shift);
-        const __m256i q1 = _mm256_srl_epi16(_mm256_mulhi_epu16(s1, multiplier), shift);
-        const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(q0, q1), 0xD8);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), bytes);
-    }
-    WindowMeansRow16Portable(columns + x, out + x, n - x, side, d);
 }
 
 __attribute__((target("avx2"))) void PrefixSums32Avx2(const uint16_t* columns, uint32_t* prefix, int64_t n) {
@@ -390,17 +369,6 @@ bool BoxMeanByParity(const GrayView& source, const GrayImage& target, int radius
 }
 
 void WindowMeansRow16(const uint16_t* columns, uint8_t* out, int64_t n, int side, const MeanDivisor16& d) {
-#if VISION_X86_VECTOR_FORMS
-    if (vision::VectorLevelIs(vision::VectorLevel::kAvx2)) {
-        if (side == 3)
-            WindowMeansRow16Avx2<3>(columns, out, n, side, d);
-        else if (side == 5)
-            WindowMeansRow16Avx2<5>(columns, out, n, side, d);
-        else
-            WindowMeansRow16Avx2<0>(columns, out, n, side, d);
-        return;
-    }
-#endif
     WindowMeansRow16Portable(columns, out, n, side, d);
 }
 
