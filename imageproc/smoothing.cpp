@@ -10,11 +10,11 @@
  * same value: the window count is odd, so sum / count + 0.5 is never a whole
  * number and lies at least 1 / (2 count) from one, far more than the
  * rounding error of the double form. Up to a 127 x 127 window the column
- * sums are 16 bits and the row kernels of smoothing_box_fast.cpp form the
- * means: up to 15 x 15 the window sum and its quotient in 16 bits (one high
- * product), beyond through 32-bit prefix sums of the row and one
- * single-precision product (exact there, see DivideRoundedMeansSmall);
- * about 0.13 ns a pixel at radius 1, 0.38 ns beyond radius 7. For larger
+ * sums are 16 bits and smoothing_box_fast.cpp forms the means: up to
+ * 15 x 15 the window sum and its quotient in 16 bits (one high product),
+ * beyond in 32 bits with an exact 32-bit high product (or one
+ * single-precision product, exact there, see DivideRoundedMeansSmall);
+ * about 0.11 ns a pixel at radius 1, 0.3 ns beyond radius 7. For larger
  * windows 32-bit column sums, a running sum along the row and a
  * single-precision estimate corrected by exact integer products, and beyond
  * 2047 x 2047 64-bit sums with an integer division. The reference form sums
