@@ -145,9 +145,19 @@ TEST_P(RanokeKernels, BoxMeanEqualsReference) {
 }
 
 TEST_P(RanokeKernels, BoxMeanOfLargeWindowsEqualsReference) {
-    // Radius 63 and 64 sit on both sides of the single-product division and
-    // of the 16-bit column sums, 1024 beyond the 32-bit form.
-    for (auto [w, h, radius] : {std::tuple<int, int, int>{131, 129, 63}, {131, 130, 64}, {2050, 2049, 1024}}) {
+    // Rows long enough for the 32-bit sums of eight outputs at a time (radius
+    // 8 to 31; 75 columns leave a few steps of eight and single outputs),
+    // radius 32 for the prefix sums; radius 63 and 64 sit on both sides of
+    // the single-product division and of the 16-bit column sums, 1024 beyond
+    // the 32-bit form.
+    for (auto [w, h, radius] : {std::tuple<int, int, int>{75, 20, 8},
+                                {131, 40, 8},
+                                {131, 40, 16},
+                                {160, 64, 31},
+                                {160, 66, 32},
+                                {131, 129, 63},
+                                {131, 130, 64},
+                                {2050, 2049, 1024}}) {
         for (int hi : {255, 1}) {
             Image src = RandomImage(w, h, uint32_t(radius + hi), 0, hi);
             if (hi == 1)
