@@ -226,12 +226,16 @@ void BoxMeanColumns16(const GrayView& source, const GrayImage& target, int64_t r
         for (int x = 0; x < width; ++x) columns[size_t(x)] = vision::Uint16InRange(columns[size_t(x)] + row[x]);
     }
     for (int64_t y = r; y <= int64_t(source.height) - 1 - r; ++y) {
-        if (y > r) UpdateColumnSums16(columns.data(), source.Row(y + r), source.Row(y - r - 1), width);
+        const uint8_t* entering = y > r ? source.Row(y + r) : nullptr;
+        const uint8_t* leaving = y > r ? source.Row(y - r - 1) : nullptr;
         uint8_t* out = &target.At(r, y);
-        if (narrow)
+        if (narrow) {
+            if (entering != nullptr) UpdateColumnSums16(columns.data(), entering, leaving, width);
             WindowMeansRow16(columns.data(), out, outWidth, int(side), divisor);
-        else
-            PrefixMeansRow(columns.data(), prefix.data(), fours.data(), out, width, int(side), count);
+        } else {
+            PrefixMeansRow(columns.data(), entering, leaving, prefix.data(), fours.data(), out, width, int(side),
+                           count);
+        }
     }
 }
 

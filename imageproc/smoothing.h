@@ -49,10 +49,11 @@ void WindowMeansRow16(const uint16_t* columns, uint8_t* out, int64_t n, int side
 // out[x] := rounded mean of prefix[x + side] - prefix[x] (differences taken
 // modulo 2^32, each 0 .. 255 * count), x < n; count odd, at most 127^2.
 void DividePrefixDifferences(const uint32_t* prefix, uint8_t* out, int64_t n, int side, int32_t count);
-// The same for any side up to 127 through sums of the row: prefix holds
+// The same for any side up to 127, after adding entering and subtracting
+// leaving (a row each, or both null) to the column sums: prefix holds
 // width + 1 values, fours width values (scratch); writes out[0 .. width - side].
-void PrefixMeansRow(const uint16_t* columns, uint32_t* prefix, uint16_t* fours, uint8_t* out, int64_t width, int side,
-                    int32_t count);
+void PrefixMeansRow(uint16_t* columns, const uint8_t* entering, const uint8_t* leaving, uint32_t* prefix,
+                    uint16_t* fours, uint8_t* out, int64_t width, int side, int32_t count);
 
 // 3 x 3 binomial mean of the interior (rows and columns 1 .. size - 2); other
 // dst pixels are left alone.

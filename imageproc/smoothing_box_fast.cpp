@@ -12,7 +12,8 @@
  * a pixel, 0.11 ns a pixel at radius 1 on a 2.4 GHz core. Beyond,
  * the window sums need 32 bits: up to 63 x 63 the sums of eight neighbouring
  * outputs advance eight columns at a time by sums of four columns
- * (WindowMeansRowByEightsAvx2), and the quotient is an exact 32-bit high
+ * (WindowMeansRowByEightsAvx2, the sums of four formed while the column
+ * sums are updated), and the quotient is an exact 32-bit high
  * product, about three vector operations a pixel (0.3 ns) whatever the
  * radius; up to 127 x 127 the row's prefix sums in 32 bits (an in-vector
  * scan) give each window sum as a difference. The portable forms do the
@@ -230,6 +231,34 @@ __attribute__((target("avx2"))) void SumsOfFourAvx2(const uint16_t* columns, uin
     for (; j < n; ++j) fours[j] = vision::Uint16InRange(columns[j - 3] + columns[j - 2] + columns[j - 1] + columns[j]);
 }
 
+// UpdateColumnSums16 and SumsOfFourAvx2 in one pass: each new vector of
+// column sums, with the last three of the vector before it (two in-lane
+// shifts across the pair), gives the sums of four ending at its columns.
+__attribute__((target("avx2"))) void UpdateColumnsAndFoursAvx2(uint16_t* columns, uint16_t* fours,
+                                                               const uint8_t* entering, const uint8_t* leaving,
+                                                               int64_t n) {
+    __m256i before = _mm256_setzero_si256();
+    int64_t x = 0;
+    for (; x + 16 <= n; x += 16) {
+        const __m256i in = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(entering + x)));
+        const __m256i out = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(leaving + x)));
+        __m256i* at = reinterpret_cast<__m256i*>(columns + x);
+        const __m256i c = _mm256_sub_epi16(_mm256_add_epi16(_mm256_loadu_si256(at), in), out);
+        _mm256_storeu_si256(at, c);
+        // The columns x - 8 .. x + 7: the high half of the vector before and the low half of this one.
+        const __m256i middle = _mm256_permute2x128_si256(before, c, 0x21);
+        const __m256i one = _mm256_alignr_epi8(c, middle, 14), two = _mm256_alignr_epi8(c, middle, 12),
+                      three = _mm256_alignr_epi8(c, middle, 10);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(fours + x),
+                            _mm256_add_epi16(_mm256_add_epi16(c, one), _mm256_add_epi16(two, three)));
+        before = c;
+    }
+    for (; x < n; ++x) {
+        columns[x] = vision::Uint16InRange(columns[x] + entering[x] - leaving[x]);
+        if (x >= 3) fours[x] = vision::Uint16InRange(columns[x - 3] + columns[x - 2] + columns[x - 1] + columns[x]);
+    }
+}
+
 __attribute__((target("avx2"), always_inline)) inline __m256i Widened(const uint16_t* at) {
     return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
 }
@@ -257,7 +286,8 @@ __attribute__((target("avx2"), always_inline)) inline void StoreMeans32(const __
 // time, S(i) = S(i - 8) + E(i + side - 1) - E(i - 1) with E(j) the sum of the
 // eight columns ending at j, two sums of four. So each vector of eight sums
 // is the previous one plus four widened loads, and the only chain is one add
-// a vector. out[i] for i < n = width - side + 1.
+// a vector. fours holds the sums of four of the row (SumsOfFourAvx2).
+// out[i] for i < n = width - side + 1.
 __attribute__((target("avx2"))) void WindowMeansRowByEightsAvx2(const uint16_t* columns, uint16_t* fours, uint8_t* out,
                                                                 int64_t width, int side, uint32_t multiplier,
                                                                 uint32_t half) {
@@ -268,7 +298,6 @@ __attribute__((target("avx2"))) void WindowMeansRowByEightsAvx2(const uint16_t* 
         DividePrefixDifferencesExactAvx2(prefix.data(), out, n, side, multiplier, half);
         return;
     }
-    SumsOfFourAvx2(columns, fours, width);
     // The first eight sums directly.
     alignas(32) uint32_t first[8];
     uint32_t s = 0;
@@ -400,17 +429,26 @@ void DividePrefixDifferences(const uint32_t* prefix, uint8_t* out, int64_t n, in
     DividePrefixDifferencesSingle(prefix, out, n, side, count);
 }
 
-void PrefixMeansRow(const uint16_t* columns, uint32_t* prefix, uint16_t* fours, uint8_t* out, int64_t width, int side,
-                    int32_t count) {
+void PrefixMeansRow(uint16_t* columns, const uint8_t* entering, const uint8_t* leaving, uint32_t* prefix,
+                    uint16_t* fours, uint8_t* out, int64_t width, int side, int32_t count) {
 #if VISION_X86_VECTOR_FORMS
     if (vision::VectorLevelIs(vision::VectorLevel::kAvx2)) {
         const uint32_t m = ExactMultiplier32(count);
         if (side <= 63 && m != 0) {
+            if (entering != nullptr)
+                UpdateColumnsAndFoursAvx2(columns, fours, entering, leaving, width);
+            else
+                SumsOfFourAvx2(columns, fours, width);
             WindowMeansRowByEightsAvx2(columns, fours, out, width, side, m, uint32_t(count - 1) / 2);
             return;
         }
+    }
+#endif
+    if (entering != nullptr) UpdateColumnSums16(columns, entering, leaving, width);
+#if VISION_X86_VECTOR_FORMS
+    if (vision::VectorLevelIs(vision::VectorLevel::kAvx2))
         PrefixSums32Avx2(columns, prefix, width);
-    } else
+    else
 #endif
         PrefixSums32Portable(columns, prefix, width, 0);
     DividePrefixDifferences(prefix, out, width - side + 1, side, count);
