@@ -14,7 +14,7 @@
  * 15 x 15 the window sum and its quotient in 16 bits (one high product),
  * beyond in 32 bits with an exact 32-bit high product (or one
  * single-precision product, exact there, see DivideRoundedMeansSmall);
- * about 0.11 ns a pixel at radius 1, 0.3 ns beyond radius 7. For larger
+ * about 0.11 ns a pixel at radius 1, 0.28 ns beyond radius 7. For larger
  * windows 32-bit column sums, a running sum along the row and a
  * single-precision estimate corrected by exact integer products, and beyond
  * 2047 x 2047 64-bit sums with an integer division. The reference form sums

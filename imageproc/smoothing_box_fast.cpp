@@ -14,7 +14,7 @@
  * outputs advance eight columns at a time by sums of four columns
  * (WindowMeansRowByEightsAvx2, the sums of four formed while the column
  * sums are updated), and the quotient is an exact 32-bit high
- * product, about three vector operations a pixel (0.3 ns) whatever the
+ * product, about three vector operations a pixel (0.28 ns) whatever the
  * radius; up to 127 x 127 the row's prefix sums in 32 bits (an in-vector
  * scan) give each window sum as a difference. The portable forms do the
  * same integer arithmetic one pixel at a time, the division of the larger
