@@ -99,7 +99,7 @@ __attribute__((target("avx2"))) void UpdateColumnSums16Avx2(uint16_t* columns, c
 // load of a row is then sixteen 16-bit lanes whose low bytes are the even
 // columns and high bytes the odd ones, split by a mask and a shift; the
 // window sums of the even and the odd outputs share all but one term; and
-// the two 16-bit quotients join into 32 output bytes by a shift and an or.
+// the two 16-bit quotients join into 32 output bytes by shifts and a blend.
 // No lane-crossing shuffle anywhere. kShift is d.shift.
 template <int kRadius, int kShift>
 __attribute__((target("avx2"))) void BoxMeanByParityAvx2(const GrayView& source, const GrayImage& target,
@@ -114,6 +114,7 @@ __attribute__((target("avx2"))) void BoxMeanByParityAvx2(const GrayView& source,
         for (int64_t x = 0; x < width; ++x) column(x) = vision::Uint16InRange(column(x) + row[x]);
     }
     const __m256i lowBytes = _mm256_set1_epi16(0x00FF);
+    const __m256i highBytes = _mm256_set1_epi16(int16_t(0xFF00));
     const __m256i half = _mm256_set1_epi16(int16_t(d.half));
     const __m256i multiplier = _mm256_set1_epi16(int16_t(d.multiplier));
     for (int64_t y = kRadius; y <= int64_t(source.height) - 1 - kRadius; ++y) {
@@ -159,9 +160,11 @@ __attribute__((target("avx2"))) void BoxMeanByParityAvx2(const GrayView& source,
             const __m256i se = _mm256_add_epi16(shared, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(e)));
             const __m256i so =
                 _mm256_add_epi16(shared, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(o + kRadius)));
+            // The odd quotient is shifted straight into the high byte; its
+            // dropped low bits land in the low byte, which the even one takes.
             const __m256i qe = _mm256_srli_epi16(_mm256_mulhi_epu16(se, multiplier), kShift);
-            const __m256i qo = _mm256_srli_epi16(_mm256_mulhi_epu16(so, multiplier), kShift);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_or_si256(qe, _mm256_slli_epi16(qo, 8)));
+            const __m256i qo = _mm256_slli_epi16(_mm256_mulhi_epu16(so, multiplier), 8 - kShift);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_blendv_epi8(qe, qo, highBytes));
             if (x == n - 32) break;
         }
     }
