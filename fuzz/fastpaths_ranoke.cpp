@@ -2,8 +2,7 @@
  * fastpaths_ranoke.cpp - Ranoke's fast kernels against their reference
  * forms: the Sobel edge image and the whole-image binarization (both vector
  * paths, in place too), thinning (in a rectangle, the whole image, one
- * buffer for both), the box mean (with the 5 x 5 weighted mean on the same
- * image), binomial, median and sharpening filters,
+ * buffer for both), the box mean, binomial, median and sharpening filters,
  * histogram equalization, the gray table, the pixel-wise maximum (cached,
  * streaming, at every alignment, in place), rotation, the bilinear zoom and
  * the rounded division of the box mean.
@@ -150,6 +149,7 @@ void Filter(FuzzInput& in, int which) {
             filters::BoxMean(src.data(), fast.data(), w, h, radius);
             filters::BoxMeanReference(src.data(), ref.data(), w, h, radius);
             ExpectSameBytes(fast.data(), ref.data(), n, "BoxMean", w);
+            // The 5 x 5 weighted mean on the same image.
             filters::Weighted5x5Interior(src.data(), fast.data(), w, h);
             filters::Weighted5x5InteriorReference(src.data(), ref.data(), w, h);
             ExpectSameBytes(fast.data(), ref.data(), n, "Weighted5x5Interior", w);
