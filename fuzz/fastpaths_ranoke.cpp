@@ -160,6 +160,10 @@ void Filter(FuzzInput& in, int which) {
             filters::BoxMean(src.data(), fast.data(), w, h, radius);
             filters::BoxMeanReference(src.data(), ref.data(), w, h, radius);
             ExpectSameBytes(fast.data(), ref.data(), n, "BoxMean", w);
+            // The 5 x 5 weighted mean on the same image.
+            filters::Weighted5x5Interior(src.data(), fast.data(), w, h);
+            filters::Weighted5x5InteriorReference(src.data(), ref.data(), w, h);
+            ExpectSameBytes(fast.data(), ref.data(), n, "Weighted5x5Interior", w);
             break;
         }
         case 1:

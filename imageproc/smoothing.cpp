@@ -4,18 +4,21 @@
  * quicksort.
  *
  * Box mean: running column sums of the 2r + 1 window rows (one add and one
- * subtract a pixel per output row, vectorized), a running sum along the row
- * over 2r + 1 column sums (one add and one subtract a pixel), and the rounded
- * mean trunc(sum / count + 0.5) taken as the integer quotient
- * (sum + (count - 1) / 2) / count. That is the same value: the window count
- * is odd, so sum / count + 0.5 is never a whole number and lies at least
- * 1 / (2 count) from one, far more than the rounding error of the double
- * form. Up to a 127 x 127 window the quotient is one single-precision
- * product (exact there, see DivideRoundedMeansSmall); for larger windows a
+ * subtract a pixel per output row, vectorized), window sums along the row
+ * over 2r + 1 column sums, and the rounded mean trunc(sum / count + 0.5)
+ * taken as the integer quotient (sum + (count - 1) / 2) / count. That is the
+ * same value: the window count is odd, so sum / count + 0.5 is never a whole
+ * number and lies at least 1 / (2 count) from one, far more than the
+ * rounding error of the double form. Up to a 127 x 127 window the column
+ * sums are 16 bits and smoothing_box_fast.cpp forms the means: up to
+ * 15 x 15 the window sum and its quotient in 16 bits (one high product),
+ * beyond in 32 bits with an exact 32-bit high product (or one
+ * single-precision product, exact there, see DivideRoundedMeansSmall);
+ * about 0.11 ns a pixel at radius 1, 0.28 ns beyond radius 7. For larger
+ * windows 32-bit column sums, a running sum along the row and a
  * single-precision estimate corrected by exact integer products, and beyond
- * 2047 x 2047 64-bit sums with an integer division. Vectorized; about ten
- * operations a pixel, the same for every radius. The reference form sums the
- * whole window, O(r^2) a pixel, and divides in double precision.
+ * 2047 x 2047 64-bit sums with an integer division. The reference form sums
+ * the whole window, O(r^2) a pixel, and divides in double precision.
  * Binomial mean: the weighted sum v is at most 16 * 255, so
  * trunc(v * 0.0625 + 0.5) is exactly (v + 8) >> 4 (both steps of the double
  * form are exact); v is formed by a vertical 1-2-1 pass into a row of column
@@ -26,7 +29,9 @@
  * largest column minimum, the median of the column medians and the smallest
  * column maximum, eight more min/max operations a pixel on byte vectors. The
  * reference form sorts the nine values with the exported quicksort.
- * The 5 x 5 weighted mean is a direct sum, O(25) a pixel.
+ * The 5 x 5 weighted mean runs in two separable 16-bit passes
+ * (smoothing_weighted_fast.cpp); its reference form is the direct sum,
+ * O(25) a pixel.
  * The filters that leave the source's border in dst copy only that frame
  * and write the inside once, so each dst byte is stored once.
  */
@@ -201,6 +206,40 @@ void SlideRow(const int32_t* __restrict columns, int32_t* __restrict sums, int64
     }
 }
 
+// Up to this side the window's column sums fit 16 bits and the row kernels
+// of smoothing_box_fast.cpp serve.
+constexpr int64_t kMaxColumnSums16Side = 127;
+
+// Windows up to 127 x 127: 16-bit column sums; the row's means through the
+// 16-bit division where the window sum fits 16 bits, else through prefix sums.
+void BoxMeanColumns16(const GrayView& source, const GrayImage& target, int64_t r, int64_t outWidth) {
+    const int64_t side = 2 * r + 1;
+    const int32_t count = vision::SaturateToInt(side * side);
+    const int width = source.width;
+    MeanDivisor16 divisor{};
+    const bool narrow = FindMeanDivisor16(count, &divisor);
+    if (narrow && BoxMeanByParity(source, target, int(r), divisor)) return;
+    std::vector<uint16_t> columns(static_cast<size_t>(width), 0);
+    std::vector<uint32_t> prefix(static_cast<size_t>(width) + 1);
+    std::vector<uint16_t> fours(static_cast<size_t>(width));
+    for (int64_t yy = 0; yy < side; ++yy) {
+        const uint8_t* row = source.Row(yy);
+        for (int x = 0; x < width; ++x) columns[size_t(x)] = vision::Uint16InRange(columns[size_t(x)] + row[x]);
+    }
+    for (int64_t y = r; y <= int64_t(source.height) - 1 - r; ++y) {
+        const uint8_t* entering = y > r ? source.Row(y + r) : nullptr;
+        const uint8_t* leaving = y > r ? source.Row(y - r - 1) : nullptr;
+        uint8_t* out = &target.At(r, y);
+        if (narrow) {
+            if (entering != nullptr) UpdateColumnSums16(columns.data(), entering, leaving, width);
+            WindowMeansRow16(columns.data(), out, outWidth, int(side), divisor);
+        } else {
+            PrefixMeansRow(columns.data(), entering, leaving, prefix.data(), fours.data(), out, width, int(side),
+                           count);
+        }
+    }
+}
+
 // Windows too large for 32-bit sums: 64-bit sums and the integer quotient,
 // one pixel at a time.
 void BoxMeanWide(const uint8_t* src, uint8_t* dst, int width, int height, int64_t r) {
@@ -267,6 +306,10 @@ VISION_AVX2_OR_PORTABLE(void, MedianRow,
 
 }  // namespace
 
+void Weighted5x5InteriorReference(const uint8_t* src, uint8_t* dst, int width, int height) {
+    Weighted5x5(src, dst, width, height);
+}
+
 uint8_t RoundedMeanReference(int64_t sum, int64_t count) {
     const double mean = double(sum) / double(count);
     return vision::GrayInRange(Trunc(mean + 0.5));
@@ -311,6 +354,10 @@ void BoxMean(const uint8_t* src, uint8_t* dst, int width, int height, int radius
         return;
     }
     const int64_t outWidth = width - 2 * r;
+    if (side <= kMaxColumnSums16Side) {
+        BoxMeanColumns16(source, target, r, outWidth);
+        return;
+    }
     // columns[x]: sum of column x over the window rows of the current output row.
     std::vector<int32_t> columns(static_cast<size_t>(width), 0), sums(static_cast<size_t>(outWidth));
     for (int64_t yy = 0; yy < side; ++yy) {
@@ -453,7 +500,7 @@ void RNK_SmoothingII(unsigned char* src, unsigned char* dst, int width, int heig
 
 void RNK_Smoothing5x5(unsigned char* src, unsigned char* dst, int width, int height) {
     CopyFrame(src, dst, width, height, 2);
-    Weighted5x5(src, dst, width, height);
+    Weighted5x5Interior(src, dst, width, height);
 }
 
 void RNK_MedianFilter(unsigned char* src, int width, int height, unsigned char* dst) {

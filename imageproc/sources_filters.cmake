@@ -13,3 +13,7 @@ list(APPEND RANOKE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/statistics.cpp
   ${CMAKE_CURRENT_LIST_DIR}/projections.cpp
   ${CMAKE_CURRENT_LIST_DIR}/drawing.cpp)
+# The fast forms of the box and 5 x 5 weighted means (smoothing.cpp).
+list(APPEND RANOKE_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/smoothing_box_fast.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/smoothing_weighted_fast.cpp)

@@ -98,9 +98,44 @@ TEST_P(RanokeKernels, RoundedMeanIntegerFormEqualsTheDoubleRounding) {
     }
 }
 
+TEST_P(RanokeKernels, SixteenBitDivisionOfEveryNarrowWindow) {
+    // Windows up to 15 x 15 divide in 16 bits: every sum of each count; the
+    // larger windows (and the single pixel) must decline it.
+    for (int64_t r = 0; r <= 9; ++r) {
+        const int32_t count = int32_t((2 * r + 1) * (2 * r + 1));
+        ranoke::filters::MeanDivisor16 d{};
+        const bool found = ranoke::filters::FindMeanDivisor16(count, &d);
+        ASSERT_EQ(found, r >= 1 && r <= 7) << "radius " << r;
+        if (!found) continue;
+        for (int32_t sum = 0; sum <= 255 * count; ++sum)
+            ASSERT_EQ(ranoke::filters::DivideMean16(uint32_t(sum), d),
+                      ranoke::filters::RoundedMeanReference(sum, count))
+                << "radius " << r << " sum " << sum;
+    }
+}
+
+TEST_P(RanokeKernels, PrefixDifferenceDivisionOfEveryWindowSum) {
+    // The row division of the larger windows takes each sum as a difference
+    // of 32-bit prefix sums (one column apart here, starting near 2^32 so
+    // the prefix wraps): every sum of each count, radius 31 and 32 on both
+    // sides of the limit of its exact integer product.
+    for (int64_t r : {0, 1, 2, 7, 8, 15, 16, 20, 31, 32}) {
+        const int32_t count = int32_t((2 * r + 1) * (2 * r + 1));
+        const int64_t n = 255 * int64_t(count) + 1;
+        std::vector<uint32_t> prefix(size_t(n) + 1);
+        prefix[0] = 0xFFFFFF00u;
+        for (int64_t k = 0; k < n; ++k) prefix[size_t(k) + 1] = prefix[size_t(k)] + uint32_t(k);
+        std::vector<uint8_t> out(static_cast<size_t>(n));
+        ranoke::filters::DividePrefixDifferences(prefix.data(), out.data(), n, 1, count);
+        for (int64_t k = 0; k < n; ++k)
+            ASSERT_EQ(out[size_t(k)], ranoke::filters::RoundedMeanReference(k, count))
+                << "radius " << r << " sum " << k;
+    }
+}
+
 TEST_P(RanokeKernels, BoxMeanEqualsReference) {
     ForImages(1, [](const Image& src, Size s, const std::string& what) {
-        for (int radius : {0, 1, 2, 3, 7, 8, 16, 33}) {
+        for (int radius : {0, 1, 2, 3, 4, 5, 6, 7, 8, 16, 33}) {
             Image fast(src.size(), 13), ref(src.size(), 13);
             ranoke::filters::BoxMean(src.data(), fast.data(), s.w, s.h, radius);
             ranoke::filters::BoxMeanReference(src.data(), ref.data(), s.w, s.h, radius);
@@ -110,9 +145,19 @@ TEST_P(RanokeKernels, BoxMeanEqualsReference) {
 }
 
 TEST_P(RanokeKernels, BoxMeanOfLargeWindowsEqualsReference) {
-    // Radius 63 and 64 sit on both sides of the single-product division,
-    // 1024 beyond the 32-bit form.
-    for (auto [w, h, radius] : {std::tuple<int, int, int>{131, 129, 63}, {131, 130, 64}, {2050, 2049, 1024}}) {
+    // Rows long enough for the 32-bit sums of eight outputs at a time (radius
+    // 8 to 31; 75 columns leave a few steps of eight and single outputs),
+    // radius 32 for the prefix sums; radius 63 and 64 sit on both sides of
+    // the single-product division and of the 16-bit column sums, 1024 beyond
+    // the 32-bit form.
+    for (auto [w, h, radius] : {std::tuple<int, int, int>{75, 20, 8},
+                                {131, 40, 8},
+                                {131, 40, 16},
+                                {160, 64, 31},
+                                {160, 66, 32},
+                                {131, 129, 63},
+                                {131, 130, 64},
+                                {2050, 2049, 1024}}) {
         for (int hi : {255, 1}) {
             Image src = RandomImage(w, h, uint32_t(radius + hi), 0, hi);
             if (hi == 1)
@@ -132,6 +177,18 @@ TEST_P(RanokeKernels, BinomialEqualsReference) {
         ranoke::filters::BinomialInteriorReference(src.data(), ref.data(), s.w, s.h);
         ASSERT_EQ(fast, ref) << s.w << "x" << s.h << " " << what;
     });
+}
+
+TEST_P(RanokeKernels, Weighted5x5EqualsReference) {
+    ForImages(60, [](const Image& src, Size s, const std::string& what) {
+        Image fast(src.size(), 13), ref(src.size(), 13);
+        ranoke::filters::Weighted5x5Interior(src.data(), fast.data(), s.w, s.h);
+        ranoke::filters::Weighted5x5InteriorReference(src.data(), ref.data(), s.w, s.h);
+        ASSERT_EQ(fast, ref) << s.w << "x" << s.h << " " << what;
+    });
+    // Every weighted sum the window can give, against the double rounding.
+    for (int v = 0; v <= 216 * 255; ++v)
+        ASSERT_EQ(ranoke::filters::Weighted5x5Mean(v), int(v * 0.00392156862745098 + 0.5)) << v;
 }
 
 // The filters that keep the source's border: dst is src copied whole, with
