@@ -19,9 +19,10 @@
  * With AVX2, images of kWindowHistogramMinimum pixels and more are counted
  * in column strips into windows of 16 gray values instead
  * (common/histogram_windows.h: vector lookups and additions, no store per
- * pixel); what the windows leave (the columns right of the last whole block
- * of 32, one by one, and the rows of an image whose neighbouring pixels
- * differ too much for windows, as a run) is counted as above. The reference
+ * pixel, about 0.7 of the pair form's time on a camera frame); what the
+ * windows leave (the columns right of the last whole block, one by one, and
+ * the rows of an image whose neighbouring pixels differ too much for windows,
+ * as a run) is counted as above. The reference
  * form counts pixel by pixel into one table.
  */
 #include "gray_histogram.h"
