@@ -337,10 +337,12 @@ void BlockCopy(FuzzInput& in) {
     }
 }
 
-// The equalisation's histogram forms (the pair form below the size at which
-// the equalisation picks it) and its gray table, on fuzzed bytes or on a walk
-// of small steps (runs of 32 that fit the table's window of 32 levels or miss
-// it by a little), at either end of the gray range when the walk clamps.
+// The equalisation's histogram forms (the pair and window forms below the
+// size at which the equalisation picks them; the windows on the bytes as rows
+// of a fuzzed width, whole rows only) and its gray table, on fuzzed bytes or
+// on a walk of small steps (runs of 32 that fit the table's window of 32
+// levels or miss it by a little), at either end of the gray range when the
+// walk clamps.
 void EqualizationParts(FuzzInput& in) {
     const size_t n = size_t(Side(in, 0, 8 * kMaxSide));
     ExactBuffer src(n);
@@ -353,23 +355,30 @@ void EqualizationParts(FuzzInput& in) {
             src[k] = uint8_t(level);
         }
     }
-    int64_t want[256] = {}, tables[256] = {}, pairs[256] = {};
+    int64_t want[256] = {}, tables[256] = {}, pairs[256] = {}, wantRows[256] = {}, windows[256] = {};
     filters::CountGrayHistogramReference(src.data(), n, want);
     uint8_t map[256];
     in.Fill(map, sizeof map);
+    const int32_t width = n ? 1 + int32_t(in.U32() % uint32_t(n)) : 0, height = width ? int32_t(n) / width : 0;
+    filters::CountGrayHistogramReference(src.data(), size_t(width) * size_t(height), wantRows);
     std::vector<uint8_t> mapped(n);
     for (size_t k = 0; k < n; ++k) mapped[k] = map[src[k]];
     for (vision::VectorLevel level : vision::kEveryVectorLevel) {
         const vision::ScopedVectorLevel limit(level);
         std::fill(tables, tables + 256, 0);
         std::fill(pairs, pairs + 256, 0);
+        std::fill(windows, windows + 256, 0);
         filters::CountGrayHistogramTables(src.data(), n, tables);
         filters::CountGrayHistogramPairs(src.data(), n, pairs);
+        filters::CountGrayHistogramWindows(src.data(), width, height, windows);
         for (int g = 0; g < 256; ++g) {
             FUZZ_CHECK(tables[g] == want[g], "CountGrayHistogramTables: level %d counted %lld, reference %lld", g,
                        (long long)tables[g], (long long)want[g]);
             FUZZ_CHECK(pairs[g] == want[g], "CountGrayHistogramPairs: level %d counted %lld, reference %lld", g,
                        (long long)pairs[g], (long long)want[g]);
+            FUZZ_CHECK(windows[g] == wantRows[g],
+                       "CountGrayHistogramWindows (%d x %d): level %d counted %lld, reference %lld", width, height, g,
+                       (long long)windows[g], (long long)wantRows[g]);
         }
         ExactBuffer out(n);
         filters::ApplyGrayTable(src.data(), out.data(), n, map);

@@ -15,7 +15,14 @@
  * increment per pixel, plus about 65 k vector additions for the row and
  * column sums that give the histogram, and the table's clearing (about 10 us
  * a call together, which smaller images do not repay). Where the table
- * cannot be allocated the tables count. O(pixels) either way; the reference
+ * cannot be allocated the tables count. O(pixels) either way.
+ * With AVX2, images of kWindowHistogramMinimum pixels and more are counted
+ * in column strips into windows of 16 gray values instead
+ * (common/histogram_windows.h: vector lookups and additions, no store per
+ * pixel, about 0.7 of the pair form's time on a camera frame); what the
+ * windows leave (the columns right of the last whole block, one by one, and
+ * the rows of an image whose neighbouring pixels differ too much for windows,
+ * as a run) is counted as above. The reference
  * form counts pixel by pixel into one table.
  */
 #include "gray_histogram.h"
@@ -25,6 +32,7 @@
 #include <new>
 
 #include "filters_common.h"
+#include "histogram_windows.h"
 
 namespace ranoke::filters {
 namespace {
@@ -126,11 +134,39 @@ void CountGrayHistogramPairs(const uint8_t* src, size_t n, int64_t h[256]) {
         CountTables(src, n, h);
 }
 
-void CountGrayHistogram(const uint8_t* src, size_t n, int64_t h[256]) {
+namespace {
+
+// The run's form by its length.
+void CountRun(const uint8_t* src, size_t n, int64_t h[256]) {
     if (n >= kPairHistogramMinimum)
         CountGrayHistogramPairs(src, n, h);
     else
         CountGrayHistogramTables(src, n, h);
+}
+
+}  // namespace
+
+void CountGrayHistogramWindows(const uint8_t* src, int width, int height, int64_t h[256]) {
+    const size_t n = PixelCount(width, height);
+    if (n == 0) return;
+    const vision::WindowArea area = vision::CountWindowArea(src, width, height, width, h);
+    if (area.columns < width) {
+        for (int y = 0; y < area.rows; ++y) {
+            const uint8_t* row = src + size_t(y) * size_t(width);
+            for (int x = area.columns; x < width; ++x) ++h[row[x]];
+        }
+    }
+    const size_t counted = size_t(area.rows) * size_t(width);
+    CountRun(src + counted, n - counted, h);
+}
+
+void CountGrayHistogram(const uint8_t* src, int width, int height, int64_t h[256]) {
+    const size_t n = PixelCount(width, height);
+    if (vision::VectorLevelIs(vision::VectorLevel::kAvx2) && n >= kWindowHistogramMinimum &&
+        width >= vision::WindowStripColumns() / 2)
+        CountGrayHistogramWindows(src, width, height, h);
+    else
+        CountRun(src, n, h);
 }
 
 }  // namespace ranoke::filters

@@ -123,7 +123,7 @@ void HistogramEqualize(const uint8_t* src, uint8_t* dst, int width, int height) 
     const size_t n = PixelCount(width, height);
     if (n == 0) return;
     int64_t h[256] = {0};
-    CountGrayHistogram(src, n, h);
+    CountGrayHistogram(src, width, height, h);
     int lo = 255;
     for (int g = 0; g < 256; ++g) {
         if (h[g] != 0) {

@@ -19,7 +19,7 @@
  * and a 256 KiB clear per call, O(pixels + 65536). Where the table cannot be
  * allocated the tables count.
  * With AVX2, regions of 2^12 pixels and more are first counted in
- * column strips into windows of 16 gray values (histogram_windows.cpp: vector
+ * column strips into windows of 16 gray values (common/histogram_windows.h: vector
  * lookups and additions, no store per pixel, about 0.6 of the pair table's
  * time on a camera frame); what the strips leave (the columns right of the
  * last whole block, and the rows of an image whose neighbouring pixels differ
@@ -217,11 +217,14 @@ void CountHistogram(const uint8_t* source, const PixelRegion& region, int64_t co
     std::fill(counts, counts + 256, int64_t(0));
     if (region.Empty()) return;
     // The windows first; then what they left, by rows.
-    const bool windows = path == CountingPath::kWindows ||
-                         (path == CountingPath::kAuto && vision::VectorLevelIs(vision::VectorLevel::kAvx2) &&
-                          region.PixelCount() >= kWindowsFrom && region.rect.Width() >= WindowStripColumns() / 2);
-    WindowArea area;
-    if (windows && WindowCountingAvailable()) area = CountWindowArea(source, region, counts);
+    const bool windows =
+        path == CountingPath::kWindows ||
+        (path == CountingPath::kAuto && vision::VectorLevelIs(vision::VectorLevel::kAvx2) &&
+         region.PixelCount() >= kWindowsFrom && region.rect.Width() >= vision::WindowStripColumns() / 2);
+    vision::WindowArea area;
+    if (windows && vision::WindowCountingAvailable())
+        area = vision::CountWindowArea(source + int64_t(region.rect.top) * region.stride + region.rect.left,
+                                       region.rect.Width(), region.rect.Height(), region.stride, counts);
     if (path == CountingPath::kWindows) path = CountingPath::kAuto;
     // Right of the area in its rows, and every column below it.
     PixelRegion right = region, below = region;

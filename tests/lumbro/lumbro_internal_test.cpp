@@ -276,10 +276,10 @@ TEST(LumbroKernels, WindowCountingTakesAllOfACameraLikeImage) {
     const lumbro::PixelRegion r = lumbro::PixelRegion::Clip(w, h, 0, 0, w, h);
     for (vision::VectorLevel level : vision::kEveryVectorLevel) {
         const vision::ScopedVectorLevel limit(level);
-        if (!lumbro::WindowCountingAvailable()) continue;
-        const int32_t block = lumbro::WindowStripColumns() / 2;
+        if (!vision::WindowCountingAvailable()) continue;
+        const int32_t block = vision::WindowStripColumns() / 2;
         int64_t counts[256] = {};
-        const lumbro::WindowArea area = lumbro::CountWindowArea(img.data(), r, counts);
+        const vision::WindowArea area = vision::CountWindowArea(img.data(), w, h, r.stride, counts);
         EXPECT_EQ(area.rows, h) << int(level);
         EXPECT_EQ(area.columns, w / block * block) << int(level);
         EXPECT_EQ(std::accumulate(counts, counts + 256, int64_t(0)), int64_t(w / block * block) * h);

@@ -6,7 +6,9 @@
 // values. Block copy: widths around each step of the row copy, blocks that
 // end on the image's last byte, into buffers of exactly the block's size,
 // rows copied forwards and from their end.
-// Equalisation: both histogram forms on odd lengths and on one value, the
+// Equalisation: the histogram forms on odd lengths, on images with columns
+// right of the windows' blocks and on one value, the windows in bands (all
+// of an image, and giving up after the first), the
 // gray table on runs of 16 that fit a window of 32 levels (at both ends of
 // the range) and runs that miss it by one level, filled forwards, backwards
 // and in place, and a whole image large enough for the pair form.
@@ -130,21 +132,60 @@ TEST_P(RanokePointKernels, BlockCopyEqualsReference) {
 }
 
 TEST_P(RanokePointKernels, HistogramFormsEqualReference) {
+    // Odd lengths as one row, and images whose widths leave columns right of
+    // the windows' blocks of 16 or 32 (or have none), of random values, few
+    // values and one value; the chosen form takes the windows from 4096
+    // pixels on.
     using Counts = std::array<int64_t, 256>;
+    struct Size {
+        int w, h;
+    };
+    const Size sizes[] = {{0, 1},  {1, 1},  {2, 1},  {3, 1},  {15, 1}, {16, 1}, {17, 1},   {1001, 1},
+                          {31, 3}, {32, 2}, {33, 5}, {48, 7}, {64, 4}, {95, 9}, {128, 40}, {203, 41}};
     uint32_t seed = 90;
-    for (size_t n : {size_t(0), size_t(1), size_t(2), size_t(3), size_t(15), size_t(16), size_t(17), size_t(1001)}) {
+    for (const Size& s : sizes) {
+        const size_t n = size_t(s.w) * size_t(s.h);
         for (int hi : {255, 2, 0}) {
-            const Image src = RandomImage(int(n), 1, seed++, 0, hi);
-            Counts ref{}, tables{}, pairs{}, chosen{};
-            for (auto* c : {&ref, &tables, &pairs, &chosen}) (*c)[7] = 5;  // counts are added to
+            const Image src = RandomImage(s.w, s.h, seed++, 0, hi);
+            Counts ref{}, tables{}, pairs{}, windows{}, chosen{};
+            for (auto* c : {&ref, &tables, &pairs, &windows, &chosen}) (*c)[7] = 5;  // counts are added to
             ranoke::filters::CountGrayHistogramReference(src.data(), n, ref.data());
             ranoke::filters::CountGrayHistogramTables(src.data(), n, tables.data());
             ranoke::filters::CountGrayHistogramPairs(src.data(), n, pairs.data());
-            ranoke::filters::CountGrayHistogram(src.data(), n, chosen.data());
-            ASSERT_EQ(tables, ref) << n << " levels 0.." << hi;
-            ASSERT_EQ(pairs, ref) << n << " levels 0.." << hi;
-            ASSERT_EQ(chosen, ref) << n << " levels 0.." << hi;
+            ranoke::filters::CountGrayHistogramWindows(src.data(), s.w, s.h, windows.data());
+            ranoke::filters::CountGrayHistogram(src.data(), s.w, s.h, chosen.data());
+            const std::string what =
+                std::to_string(s.w) + "x" + std::to_string(s.h) + " levels 0.." + std::to_string(hi);
+            ASSERT_EQ(tables, ref) << what;
+            ASSERT_EQ(pairs, ref) << what;
+            ASSERT_EQ(windows, ref) << what;
+            ASSERT_EQ(chosen, ref) << what;
         }
+    }
+}
+
+TEST_P(RanokePointKernels, WindowHistogramOfLargeImagesEqualsReference) {
+    // Past 6 MiB the windows count in bands: a smooth frame (all in windows
+    // but the three columns right of the last block) and the same with noise
+    // in its first rows (the windows stop after the first band and the rows
+    // below are counted as one run, in pairs).
+    const int w = 2051, h = 3100;
+    Image smooth(size_t(w) * h);
+    uint32_t noise = 3;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            noise = noise * 1664525u + 1013904223u;
+            smooth[size_t(y) * w + x] = uint8_t(20 + x / 20 + y / 40 + int((noise >> 24) % 11));
+        }
+    Image noisyTop = smooth;
+    for (size_t i = 0; i < size_t(w) * 200; ++i) noisyTop[i] = uint8_t(i * 2654435761u >> 24);
+    for (const Image* src : {&smooth, &noisyTop}) {
+        std::array<int64_t, 256> ref{}, windows{}, chosen{};
+        ranoke::filters::CountGrayHistogramReference(src->data(), src->size(), ref.data());
+        ranoke::filters::CountGrayHistogramWindows(src->data(), w, h, windows.data());
+        ranoke::filters::CountGrayHistogram(src->data(), w, h, chosen.data());
+        ASSERT_EQ(windows, ref) << (src == &smooth ? "smooth" : "noisy top");
+        ASSERT_EQ(chosen, ref) << (src == &smooth ? "smooth" : "noisy top");
     }
 }
 

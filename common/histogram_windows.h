@@ -1,14 +1,17 @@
 /*
- * histogram_windows.cpp - gray-level counting in windows of 16 gray values,
- * down column strips.
+ * histogram_windows.h - gray-level counting in windows of 16 gray values,
+ * down column strips: the vector form of a histogram for images whose
+ * neighbouring pixels differ little, shared by the libraries that count
+ * histograms. Header-only (inline and template functions, compiled into each
+ * library that includes it; the lookup tables are constexpr).
  *
  * A camera image changes little from pixel to pixel, and less still from row
  * to row: a block of 32 (AVX2) or 16 (SSE4.1) neighbouring pixels of a row
  * nearly always spans fewer than 16 gray values, and the blocks below it
- * mostly span the same ones. The region is counted in strips two blocks wide
+ * mostly span the same ones. The area is counted in strips two blocks wide
  * (one block wide for a while after a strip whose rows often spanned 16 values:
  * a steep slope), each from its top row to its bottom row, with the row eight
- * below fetched ahead; a region whose rows span more than 6 MiB (more than
+ * below fetched ahead; an area whose rows span more than 6 MiB (more than
  * the last-level cache keeps) in bands of about 192 KiB of rows, strip by
  * strip, the next band fetched in order meanwhile. Every block goes into one
  * window base .. base + 15:
@@ -21,7 +24,7 @@
  * moves the window there (as far as it reaches in the direction the values
  * moved); a block spanning 16 values or more is counted pixel by pixel.
  * Cost per block: one load, a subtraction and test, eight lookups and adds,
- * against one load-add-store per pixel pair for the pair table (stores are
+ * against one load-add-store per pixel pair for a pair table (stores are
  * what bounds that count); plus 16 vector additions a spill, every 7 rows of
  * a strip and at each move of the window, and one store per pixel of a block
  * that fits no window. O(pixels + 256), 18 KiB of sums on the stack. When,
@@ -29,9 +32,11 @@
  * one by one, the method stops and leaves the remaining rows to the caller
  * (with the columns right of the last whole block in any case).
  */
-#include "histogram_windows.h"
+#ifndef VISION_COMMON_HISTOGRAM_WINDOWS_H
+#define VISION_COMMON_HISTOGRAM_WINDOWS_H
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "cpu_dispatch.h"
@@ -40,8 +45,15 @@
 #include <immintrin.h>
 #endif
 
-namespace lumbro {
-namespace {
+namespace vision {
+
+// The part of an area the windows counted: its first `rows` rows, and of
+// them the first `columns` columns.
+struct WindowArea {
+    int32_t rows = 0, columns = 0;
+};
+
+namespace histogram_windows_detail {
 
 #if VISION_X86_VECTOR_FORMS
 
@@ -66,16 +78,16 @@ struct PairTables {
             }
     }
 };
-constexpr PairTables kTables;
+inline constexpr PairTables kTables;
 
-constexpr int32_t kLastBase = 240;
+inline constexpr int32_t kLastBase = 240;
 // A region whose rows span more than kOneBand bytes is counted in bands of
 // about kBandBytes: while one band is counted strip by strip, the next is
 // fetched in order, a cache line a row. Otherwise (and in the last band) the
 // strips fetch the row kRowsAhead below the one counted.
-constexpr int64_t kOneBand = int64_t(6) << 20;
-constexpr int64_t kBandBytes = int64_t(192) << 10;
-constexpr int32_t kRowsAhead = 8;
+inline constexpr int64_t kOneBand = int64_t(6) << 20;
+inline constexpr int64_t kBandBytes = int64_t(192) << 10;
+inline constexpr int32_t kRowsAhead = 8;
 
 struct Ahead {
     const uint8_t* base;
@@ -92,7 +104,7 @@ inline int32_t NextBase(int32_t base, int32_t lo, int32_t hi) {
 // Counts the n pixels at p one by one.
 // (n is a multiple of 4), neighbours into different tables so that runs of
 // equal values do not wait on one counter.
-void CountDirect(WindowState& s, const uint8_t* p, int n) {
+inline void CountDirect(WindowState& s, const uint8_t* p, int n) {
     for (int k = 0; k < n; k += 4) {
         ++s.direct[0][p[k]];
         ++s.direct[1][p[k + 1]];
@@ -219,7 +231,7 @@ __attribute__((target("avx2"))) void StripAvx2(WindowState& s, const uint8_t* fi
     ahead.next = next;
 }
 
-__attribute__((target("avx2"))) void FinishAvx2(WindowState& s) {
+inline __attribute__((target("avx2"))) void FinishAvx2(WindowState& s) {
     __m256i c[8];
     for (int j = 0; j < 8; ++j) c[j] = _mm256_load_si256(reinterpret_cast<const __m256i*>(s.counters[j]));
     SpillAllAvx2(s, c, s.base);
@@ -338,7 +350,7 @@ __attribute__((target("sse4.1"))) void StripSse41(WindowState& s, const uint8_t*
     ahead.next = next;
 }
 
-__attribute__((target("sse4.1"))) void FinishSse41(WindowState& s) {
+inline __attribute__((target("sse4.1"))) void FinishSse41(WindowState& s) {
     __m128i c[8];
     for (int j = 0; j < 8; ++j) c[j] = _mm_load_si128(reinterpret_cast<const __m128i*>(s.counters[j]));
     SpillAllSse41(s, c, s.base);
@@ -346,35 +358,45 @@ __attribute__((target("sse4.1"))) void FinishSse41(WindowState& s) {
 
 #endif  // VISION_X86_VECTOR_FORMS
 
-}  // namespace
+}  // namespace histogram_windows_detail
 
-bool WindowCountingAvailable() {
+// True when the processor's vector level has a window form (SSE4.1 or AVX2).
+inline bool WindowCountingAvailable() {
 #if VISION_X86_VECTOR_FORMS
-    return vision::VectorLevelIs(vision::VectorLevel::kSse41);
+    return VectorLevelIs(VectorLevel::kSse41);
 #else
     return false;
 #endif
 }
 
-int32_t WindowStripColumns() {
+// Columns a strip of the window counting spans at the current vector level
+// (64 with AVX2, 32 with SSE4.1); 0 without a window form.
+inline int32_t WindowStripColumns() {
 #if VISION_X86_VECTOR_FORMS
-    if (vision::VectorLevelIs(vision::VectorLevel::kAvx2)) return 64;
-    if (vision::VectorLevelIs(vision::VectorLevel::kSse41)) return 32;
+    if (VectorLevelIs(VectorLevel::kAvx2)) return 64;
+    if (VectorLevelIs(VectorLevel::kSse41)) return 32;
 #endif
     return 0;
 }
 
-WindowArea CountWindowArea(const uint8_t* source, const PixelRegion& region, int64_t counts[256]) {
+// Adds to counts the pixels of the area of `rows` rows of `width` pixels at
+// top, rows `stride` bytes apart: of its first rows (all of them, or fewer
+// when the first bands had too many blocks that fit no window: an image
+// without the small steps the method needs) the columns of whole blocks
+// (WindowStripColumns() / 2 columns each), and returns that part, leaving
+// the rest to the caller. AVX2 when the CPU-dispatch level allows it, else
+// SSE4.1; counts nothing unless WindowCountingAvailable().
+inline WindowArea CountWindowArea(const uint8_t* top, int32_t width, int32_t rows, int64_t stride,
+                                  int64_t counts[256]) {
     const int32_t strip = WindowStripColumns();
     WindowArea area;
-    if (strip == 0 || region.Empty()) return area;
+    if (strip == 0 || width <= 0 || rows <= 0) return area;
 #if VISION_X86_VECTOR_FORMS
+    using namespace histogram_windows_detail;
     const bool avx2 = strip == 64;
-    const int32_t block = strip / 2, width = region.rect.Width(), rows = region.rect.Height();
+    const int32_t block = strip / 2;
     area.columns = width / block * block;
     if (area.columns == 0) return area;
-    const int64_t stride = region.stride;
-    const uint8_t* top = source + int64_t(region.rect.top) * stride + region.rect.left;
     const int32_t band =
         int64_t(rows) * stride <= kOneBand ? rows : int32_t(std::clamp<int64_t>(kBandBytes / stride, 8, rows));
     WindowState s;
@@ -431,10 +453,13 @@ WindowArea CountWindowArea(const uint8_t* source, const PixelRegion& region, int
         counts[k] += direct + int64_t(sum[0] + sum[1] + sum[2] + sum[3]);
     }
 #else
-    (void)source;
+    (void)top;
+    (void)stride;
     (void)counts;
 #endif
     return area;
 }
 
-}  // namespace lumbro
+}  // namespace vision
+
+#endif  // VISION_COMMON_HISTOGRAM_WINDOWS_H
